@@ -45,6 +45,13 @@ void AquariumApplication::load_settings_at_start() {
   load_language_table(system_texts_, "System");
   load_language_table(gui_texts_, "GUIText");
   if (configure_requested_) base::user_settings().set_flag(base::UserSettings::kWindowed, false);
+  if (snapshot_ && !snapshot_->tank.empty()) {
+    // A picture of one tank: start on it and stay there (nothing is saved).
+    base::UserSettings& settings = base::user_settings();
+    settings.set_text(base::UserSettings::kTankName, base::UserSettings::kTankNameSize, snapshot_->tank);
+    settings.set_flag(base::UserSettings::kCycleInOrder, false);
+    settings.set_flag(base::UserSettings::kCycleRandom, false);
+  }
   topmost_ = base::user_settings().flag(base::UserSettings::kAlwaysOnTop);
   device_settings_.vsync = base::user_settings().flag(base::UserSettings::kVsync);
 }

@@ -268,7 +268,24 @@ double SaverApplication::frame_move() {
 
 void SaverApplication::take_snapshot_if_due() {
   if (!snapshot_ || snapshot_written_ || !device_) return;
-  if (++snapshot_frames_ < snapshot_->frames) return;
+  if (snapshot_frames_ < snapshot_->frames) ++snapshot_frames_;
+  if (snapshot_frames_ < snapshot_->frames) return;
+  if (snapshot_->sheet > 0) {
+    // The first picture once the frames are drawn, then one every
+    // `every` seconds of the program's own time.
+    const double now = frame_timer_.total_time();
+    if (sheet_ && now - last_sheet_picture_ < static_cast<double>(snapshot_->every)) return;
+    gfx::Image image = device_->read_back();
+    if (!sheet_) sheet_.emplace(snapshot_->sheet, image.width, image.height);
+    sheet_->add(image);
+    last_sheet_picture_ = now;
+    if (!sheet_->full()) return;
+    snapshot_written_ = base::write_png_file(snapshot_->path, static_cast<uint32_t>(sheet_->width()),
+                                             static_cast<uint32_t>(sheet_->height()), 4, sheet_->rgba(),
+                                             static_cast<size_t>(sheet_->width()) * 4);
+    post_message(platform::WM_CLOSE);
+    return;
+  }
   gfx::Image image = device_->read_back();
   snapshot_written_ = base::write_png_file(snapshot_->path, static_cast<uint32_t>(image.width),
                                            static_cast<uint32_t>(image.height), 4, image.rgba,

@@ -7,6 +7,7 @@
 #include "audio/playlist.h"
 #include "host/app_framework.h"
 #include "host/saver_mode.h"
+#include "host/contact_sheet.h"
 #include "host/snapshot_options.h"
 
 namespace host {
@@ -132,6 +133,9 @@ class SaverApplication : public AppFramework {
   int shader_level_ = 0;
   int snapshot_frames_ = 0;
   bool snapshot_written_ = false;
+  // With a contact sheet: the pictures so far and the run time of the last.
+  std::optional<ContactSheet> sheet_;
+  double last_sheet_picture_ = 0.0;
 };
 
 }  // namespace host

@@ -23,7 +23,8 @@ ArgumentSplit take_snapshot_options(std::vector<std::string> arguments) {
   bool wanted = false;
   for (size_t at = 0; at < arguments.size(); ++at) {
     const std::string& word = arguments[at];
-    bool takes_value = word == "--snapshot" || word == "--frames" || word == "--size";
+    bool takes_value = word == "--snapshot" || word == "--frames" || word == "--size" || word == "--sheet" ||
+                       word == "--every" || word == "--tank";
     if (at == 0 || !takes_value) {
       split.arguments.push_back(word);
       continue;
@@ -45,6 +46,22 @@ ArgumentSplit take_snapshot_options(std::vector<std::string> arguments) {
         split.error = "--frames needs a whole number from 1 to 100000";
         return split;
       }
+    } else if (word == "--sheet") {
+      if (!parse_positive(value, 64, options.sheet)) {
+        split.error = "--sheet needs a whole number from 1 to 64";
+        return split;
+      }
+    } else if (word == "--every") {
+      if (!parse_positive(value, 86400, options.every)) {
+        split.error = "--every needs a whole number of seconds from 1 to 86400";
+        return split;
+      }
+    } else if (word == "--tank") {
+      if (value.empty() || value.size() > 63 || value.find_first_of("/\\") != std::string::npos) {
+        split.error = "--tank needs a tank name (no folder) of at most 63 characters";
+        return split;
+      }
+      options.tank = value;
     } else {
       auto cross = value.find('x');
       if (cross == std::string::npos || !parse_positive(value.substr(0, cross), 8192, options.width) ||

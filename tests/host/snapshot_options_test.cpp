@@ -18,6 +18,19 @@ TEST(SnapshotOptions, AreTakenOutBeforeTheSwitchesAreRead) {
   EXPECT_EQ(split.snapshot->height, 360);
 }
 
+TEST(SnapshotOptions, AContactSheetOfOneTank) {
+  auto split = take_snapshot_options({"Brinewick.scr", "/r", "--snapshot", "sheet.png", "--sheet", "9", "--every",
+                                      "60", "--tank", "Tank02_Reef01"});
+  ASSERT_TRUE(split.error.empty()) << split.error;
+  EXPECT_EQ(split.arguments, (std::vector<std::string>{"Brinewick.scr", "/r"}));
+  ASSERT_TRUE(split.snapshot);
+  EXPECT_EQ(split.snapshot->sheet, 9);
+  EXPECT_EQ(split.snapshot->every, 60);
+  EXPECT_EQ(split.snapshot->tank, "Tank02_Reef01");
+  EXPECT_EQ(split.snapshot->frames, 90) << "the first picture after the usual frames";
+  EXPECT_EQ(take_snapshot_options({"p", "--snapshot", "a.png"}).snapshot->sheet, 0) << "one picture";
+}
+
 TEST(SnapshotOptions, AbsentMeansANormalRun) {
   auto split = take_snapshot_options({"Brinewick.scr", "/s"});
   EXPECT_FALSE(split.snapshot);
@@ -36,6 +49,12 @@ TEST(SnapshotOptions, MalformedValuesAreRefused) {
       {"p", "--snapshot", "a.png", "--size", "640"},
       {"p", "--snapshot", "a.png", "--size", "0x10"},
       {"p", "--snapshot", "a.png", "--size", "100000x10"},
+      {"p", "--snapshot", "a.png", "--sheet", "0"},
+      {"p", "--snapshot", "a.png", "--sheet", "65"},
+      {"p", "--snapshot", "a.png", "--every", "-5"},
+      {"p", "--snapshot", "a.png", "--tank", ""},
+      {"p", "--snapshot", "a.png", "--tank", "../Fish/10008"},
+      {"p", "--snapshot", "a.png", "--tank"},
   };
   for (const auto& arguments : cases) {
     EXPECT_FALSE(take_snapshot_options(arguments).error.empty()) << arguments.back();
