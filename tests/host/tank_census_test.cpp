@@ -1,0 +1,46 @@
+// The default tank as a viewer sees it over ten simulated minutes on a
+// 1280 x 720 screen with the tank cycle off: fish in every third of the
+// water's height, long enough on screen to read at a glance, the dwellers
+// by their anemone, and nothing under the sand.
+#include <gtest/gtest.h>
+
+#include "base/crt_random.h"
+#include "tank_census.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define CENSUS_UNDER_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CENSUS_UNDER_SANITIZER 1
+#endif
+#endif
+
+namespace {
+
+using host_test::TankCensus;
+
+TEST(TankCensus, TheDefaultTankFillsItsWaterWithFishThatReadAtAGlance) {
+  base::crt_rand().seed(20240611);
+  host_test::AppHarness harness("Brinewick.scr /s");
+  host_test::CensusOptions options;
+#ifdef CENSUS_UNDER_SANITIZER
+  // Several times slower there: a shorter run, for its memory checks.
+  options.seconds = 60.0;
+#endif
+  const std::optional<TankCensus> census = host_test::take_census(harness, options);
+  ASSERT_TRUE(census);
+  EXPECT_EQ(census->under_sand, 0u);
+#ifndef CENSUS_UNDER_SANITIZER
+  ASSERT_GT(census->on_screen, census->fish_frames * 9 / 10) << "nearly every fish-frame is on screen";
+  const char* names[] = {"bottom", "middle", "top"};
+  for (int third = 0; third < 3; ++third) {
+    EXPECT_GE(census->share(third), 0.2) << names[third] << " third of the water";
+  }
+  EXPECT_GE(TankCensus::median(census->school_lengths), 80.0f) << "schooling fish, pixels";
+  EXPECT_GE(TankCensus::median(census->dweller_lengths), 110.0f) << "dwellers, pixels";
+  EXPECT_GT(census->dweller_share(), 0.5) << "dwellers by the anemone";
+  EXPECT_GT(census->school_alignment, 0.3) << "the school swims one way";
+#endif
+}
+
+}  // namespace
