@@ -15,13 +15,13 @@
 
 namespace fish_kit {
 
-inline const scene::AlignedBox kShippedSwimBox{{-60, 4, -22}, {60, 58, 22}};
+inline const scene::AlignedBox kShippedSwimBox{{-44, 5.5f, -20}, {44, 38, 20}};
 
 // The default tank's swim box and its one hiding zone.
 inline void set_shipped_swim_box(fish::FishManager& manager) {
   scene::GroupBoxList zones;
   scene::GroupBox anemone;
-  anemone.transform = base::scaling(10, 8, 10) * base::translation(20, 8, 5);
+  anemone.transform = base::scaling(10, 8, 10) * base::translation(12, 10, -11);
   zones.boxes().push_back(anemone);
   manager.SetSwimBox(nullptr, &zones, kShippedSwimBox);
 }

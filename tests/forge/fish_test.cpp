@@ -33,11 +33,12 @@ struct KindCase {
   float min_length;
   float max_length;
 };
-// Schooling fish about 1/20 of the 120-unit tank, dwellers a little larger.
+// Schooling fish about 1/10 of the view across the middle of the tank,
+// dwellers half as long again, so both read at a glance.
 constexpr KindCase kKinds[] = {
-    {10008, 0, 1.0f, 8, 5.5f, 6.5f},
-    {30001, 1, 0.0f, 7, 6.5f, 8.5f},
-    {30005, 0, 0.5f, 8, 7.0f, 9.0f},
+    {10008, 0, 1.5f, 8, 8.0f, 9.0f},
+    {30001, 1, 0.0f, 7, 11.5f, 13.5f},
+    {30005, 0, 0.5f, 8, 9.5f, 11.5f},
 };
 
 constexpr std::size_t kRecordSizes[] = {0, 60, 68, 24, 44};

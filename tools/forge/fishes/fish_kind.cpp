@@ -12,7 +12,7 @@ FishKind glowing_stripe() {
   kind.number = 10008;
   kind.caption = "Neon dart";
   kind.seed = 10008;
-  kind.length = 6.0f;  // about 1/20 of the tank's width
+  kind.length = 8.5f;  // about 1/10 of the view's width at the middle of the tank
   kind.body_share = 0.8f;
   kind.half_height = {{0.0f, 0.032f}, {0.15f, 0.04f}, {0.35f, 0.072f}, {0.6f, 0.092f},
                       {0.78f, 0.084f}, {0.92f, 0.058f}, {1.0f, 0.018f}};
@@ -42,7 +42,7 @@ FishKind glowing_stripe() {
   look.fin_edge = colour(0.52f, 0.70f, 0.88f);
   look.tail = colour(0.62f, 0.76f, 0.92f);
   look.iris = colour(0.82f, 0.88f, 0.92f);
-  kind.swim = {1.0f, 0.7f, 2.4f, 0.06f, 2.4f, 2.0f, 0.5f, 0.1f, 1.0f, 0.5f, 8};
+  kind.swim = {1.5f, 0.7f, 2.4f, 0.06f, 2.4f, 2.0f, 0.5f, 0.1f, 1.2f, 0.5f, 8};
   return kind;
 }
 
@@ -54,7 +54,7 @@ FishKind anemone_dweller() {
   kind.class_byte = 1;
   kind.caption = "Anemone clown";
   kind.seed = 30001;
-  kind.length = 7.5f;
+  kind.length = 12.5f;
   kind.body_share = 0.8f;
   kind.half_height = {{0.0f, 0.058f}, {0.15f, 0.08f}, {0.4f, 0.132f}, {0.6f, 0.146f},
                       {0.8f, 0.128f}, {0.93f, 0.09f}, {1.0f, 0.03f}};
@@ -100,7 +100,7 @@ FishKind deep_body() {
   kind.number = 30005;
   kind.caption = "Yellowtail disc";
   kind.seed = 30005;
-  kind.length = 8.0f;
+  kind.length = 10.5f;
   kind.body_share = 0.78f;
   kind.half_height = {{0.0f, 0.05f}, {0.15f, 0.09f}, {0.35f, 0.185f}, {0.55f, 0.215f},
                       {0.75f, 0.185f}, {0.9f, 0.115f}, {1.0f, 0.034f}};
