@@ -2,6 +2,7 @@
 
 #include "forge/scenery/anemone.h"
 #include "forge/scenery/backdrop.h"
+#include "forge/scenery/corals.h"
 #include "forge/scenery/plants.h"
 #include "forge/scenery/sand_floor.h"
 #include "platform/ascii.h"
@@ -24,6 +25,17 @@ std::vector<RockShape> make_rock_shapes() {
   shapes.push_back({"Rock04", 44, {14, 5, 9}, 0.15f, 0.06f, 1.0f, 1.5f, 0.05f, rust, rust_band});
   shapes.push_back({"Rock05", 55, {8, 7, 8}, 0.24f, 0.1f, 0.8f, 2.0f, -0.08f, grey_brown, grey_band});
   shapes.push_back({"Rock06", 66, {6, 15, 6.5f}, 0.2f, 0.09f, 1.0f, 2.2f, 0.12f, slate, slate_band});
+  // The reef's own rocks: reef limestone grown over with pink, violet and
+  // ochre crusts.
+  const base::Vec4 coralline{0.54f, 0.40f, 0.45f, 1.0f};
+  const base::Vec4 coralline_band{0.68f, 0.48f, 0.55f, 1.0f};
+  const base::Vec4 violet{0.42f, 0.36f, 0.48f, 1.0f};
+  const base::Vec4 violet_band{0.56f, 0.46f, 0.62f, 1.0f};
+  const base::Vec4 ochre{0.56f, 0.46f, 0.34f, 1.0f};
+  const base::Vec4 ochre_band{0.68f, 0.58f, 0.40f, 1.0f};
+  shapes.push_back({"ReefRock01", 77, {14, 6, 10}, 0.18f, 0.1f, 0.8f, 1.8f, 0.04f, coralline, coralline_band});
+  shapes.push_back({"ReefRock02", 88, {7, 14, 7}, 0.26f, 0.12f, 0.7f, 2.4f, -0.1f, violet, violet_band});
+  shapes.push_back({"ReefRock03", 99, {9, 7, 8}, 0.3f, 0.12f, 0.5f, 1.6f, 0.15f, ochre, ochre_band});
   return shapes;
 }
 
@@ -68,6 +80,20 @@ std::unique_ptr<SceneryMeshes> make_scenery_meshes() {
   ok = ok && meshes->add(make_broad_leaf_plant({"SwordPlant02", 202, 16, 14.0f, 24.0f, 5.0f, 1.1f, false}));
   ok = ok && meshes->add(make_broad_leaf_plant({"RedPlant01", 203, 9, 7.0f, 12.0f, 3.2f, 0.9f, true}));
   ok = ok && meshes->add(make_anemone(kAnemoneMesh));
+  // The reef's corals, fans and sponges.
+  // name, seed, forks, trunk length, trunk radius, spread, base and tip colours
+  ok = ok && meshes->add(make_branching_coral(
+                 {"CoralBranch01", 301, 3, 5.0f, 0.9f, 0.55f, {0.84f, 0.74f, 0.64f, 1}, {0.96f, 0.42f, 0.68f, 1}}));
+  ok = ok && meshes->add(make_branching_coral(
+                 {"CoralBranch02", 302, 3, 4.0f, 0.8f, 0.7f, {0.74f, 0.72f, 0.52f, 1}, {0.98f, 0.86f, 0.28f, 1}}));
+  ok = ok && meshes->add(make_branching_coral(
+                 {"CoralBranch03", 303, 2, 6.0f, 1.1f, 0.45f, {0.62f, 0.58f, 0.72f, 1}, {0.56f, 0.40f, 0.98f, 1}}));
+  // name, seed, width, height, colour
+  ok = ok && meshes->add(make_sea_fan({"SeaFan01", 311, 16.0f, 15.0f, {0.66f, 0.18f, 0.54f, 1}}));
+  ok = ok && meshes->add(make_sea_fan({"SeaFan02", 312, 12.0f, 12.0f, {0.94f, 0.44f, 0.14f, 1}}));
+  // name, seed, tubes, heights, radius, colour
+  ok = ok && meshes->add(make_tube_sponges({"Sponge01", 321, 5, 5.0f, 11.0f, 1.3f, {0.94f, 0.56f, 0.12f, 1}}));
+  ok = ok && meshes->add(make_tube_sponges({"Sponge02", 322, 4, 4.0f, 8.0f, 1.1f, {0.58f, 0.30f, 0.74f, 1}}));
   return ok ? std::move(meshes) : nullptr;
 }
 

@@ -21,7 +21,9 @@ struct TankPlan {
 // Rocks in two groups leaving open water in the middle, the anemone on the
 // sand right of centre, seagrass and broad-leaved plants around.
 TankPlan anemone_garden();
-// A ridge of rocks at the back, a seagrass meadow on the left, no anemone.
+// A coral reef: crusted reef rocks along the back with sea fans behind them,
+// branching corals and tube sponges in pink, yellow, violet and orange in
+// front, no anemone.
 TankPlan rocky_reef();
 
 }  // namespace forge::scenery
