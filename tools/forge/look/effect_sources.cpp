@@ -122,11 +122,14 @@ out vec4 frag_colour;
 
 vec3 camera_position() { return vec3(g_mViewInvert[0][3], g_mViewInvert[1][3], g_mViewInvert[2][3]); }
 
+// The water thickens with distance into its own colour, tinted by the light
+// of the colour cycle so that far things sink into the same mood.
 vec3 fogged(vec3 colour) {
   float distance = length(v_world - camera_position());
   float range = max(g_vFogDist.y - g_vFogDist.x, 1e-3);
   float amount = clamp((distance - g_vFogDist.x) / range, 0.0, 1.0) * g_vFogParam.w;
-  return mix(colour, g_vFogParam.rgb, amount);
+  vec3 water = g_vFogParam.rgb * (0.4 + 0.6 * g_cDiffuseColor.rgb);
+  return mix(colour, water, amount);
 }
 
 void main() {
@@ -228,7 +231,8 @@ std::vector<float> identity_values(std::size_t count) {
 }
 
 // The shared parameters with their starting values (the fog ones stay as
-// given here: a blue-green haze from 60 units on), and one line technique.
+// given here: a blue-green haze from 30 units on, thick by 170, the far
+// side of the tank), and one line technique.
 EffectFile shared_effect() {
   EffectFile effect;
   for (int slot = 0; slot < render::kSharedSlotCount; ++slot) {
@@ -255,10 +259,10 @@ EffectFile shared_effect() {
         param.defaults = {0, 1, 0, 0};
         break;
       case render::kSlotFogDist:
-        param.defaults = {60, 400, 0, 0};
+        param.defaults = {30, 170, 0, 0};
         break;
       case render::kSlotFogParam:
-        param.defaults = {0.08f, 0.3f, 0.38f, 0.7f};
+        param.defaults = {0.16f, 0.42f, 0.52f, 0.8f};
         break;
       case render::kSlotWaterSParam:
         param.defaults = {1, 1, 0, 0};

@@ -65,6 +65,46 @@ float frond_coverage(const Frond& frond, float x, float y) {
 // soft edge.
 float below(float top, float y, float softness) { return smoothstep(top + softness, top - softness, y); }
 
+// A far reef pinnacle or table: a tall outcrop whose flanks steepen towards
+// its foot; `flat` flattens its top.
+struct Pinnacle {
+  float x, half_width, height, flat;
+};
+
+float pinnacles(const std::vector<Pinnacle>& list, float x) {
+  float top = -100.0f;
+  for (const Pinnacle& p : list) {
+    const float t = std::abs(x - p.x) / p.half_width;
+    if (t >= 1.0f) continue;
+    const float shoulder = std::pow(1.0f - std::pow(t, 2.0f + 4.0f * p.flat), 0.5f);
+    const float rough = 1.5f * fractal_noise({x / 4.0f, p.x, 7.0f}, 3, kSeed + 6);
+    top = std::max(top, p.height * shoulder + rough);
+  }
+  return top;
+}
+
+// A shaft of light from the surface: a slanted band, wider and fainter
+// further down.
+struct Shaft {
+  float x, slope, width, strength;
+};
+
+float shaft_light(const std::vector<Shaft>& list, float x, float y) {
+  const float depth = std::max(0.0f, kBackWallTop - y);
+  float light = 0.0f;
+  for (const Shaft& s : list) {
+    const float centre = s.x + s.slope * depth;
+    const float half = s.width * (1.0f + depth / 60.0f);
+    light += s.strength * smoothstep(half, half * 0.2f, std::abs(x - centre));
+  }
+  return light * smoothstep(-5.0f, 55.0f, y);
+}
+
+// Where the water's surface shows at the top of the view, seen from below:
+// 0 below it, 1 at it.
+constexpr float kSurfaceLow = 38.0f;
+constexpr float kSurfaceHigh = 54.0f;
+
 }  // namespace
 
 float back_wall_z(float x) { return kBackWallZ + kBackWallBend * x * x; }
@@ -85,22 +125,37 @@ Picture back_wall_texture() {
     fronds.push_back(frond);
   }
 
+  std::vector<Pinnacle> far_reef;
+  for (float x = -kBackWallHalfWidth; x < kBackWallHalfWidth;) {
+    const float half = random.range(7.0f, 20.0f);
+    far_reef.push_back({x + half, half, random.range(16.0f, 36.0f), random.range(0.0f, 1.0f)});
+    x += half * 2.0f + random.range(-6.0f, 24.0f);
+  }
+  std::vector<Shaft> shafts;
+  for (int i = 0; i < 9; ++i) {
+    shafts.push_back({random.range(-kBackWallHalfWidth, kBackWallHalfWidth), random.range(0.15f, 0.4f),
+                      random.range(3.0f, 9.0f), random.range(0.25f, 0.6f)});
+  }
+
   const base::Vec4 haze_high = rgb(0.40f, 0.67f, 0.74f);
   const base::Vec4 haze_low = rgb(0.34f, 0.60f, 0.66f);
   const base::Vec4 ridge = rgb(0.26f, 0.48f, 0.55f);
   const base::Vec4 sand = rgb(0.55f, 0.64f, 0.58f);
   const base::Vec4 rock = rgb(0.18f, 0.34f, 0.40f);
   const base::Vec4 weed = rgb(0.17f, 0.40f, 0.36f);
+  const base::Vec4 far_rock = rgb(0.30f, 0.52f, 0.60f);
+  const base::Vec4 sunlit = rgb(0.80f, 0.95f, 1.0f);
 
   // The silhouettes' heights depend on x alone.
   struct Column {
-    float x, ridge, plain, top;
+    float x, reef, ridge, plain, top;
     std::vector<const Frond*> fronds;  // those that may reach it
   };
   std::vector<Column> columns(kWidth);
   for (std::uint32_t px = 0; px < kWidth; ++px) {
     Column& column = columns[px];
     column.x = world_x((static_cast<float>(px) + 0.5f) / kWidth);
+    column.reef = pinnacles(far_reef, column.x);
     column.ridge = far_ridge(column.x);
     column.plain = far_sand(column.x);
     column.top = humps(near_humps, column.x);
@@ -118,6 +173,11 @@ Picture back_wall_texture() {
       const float cloud = fractal_noise({x / 20.0f, y / 12.0f, 5.0f}, 3, kSeed + 4);
       base::Vec4 colour = mix(haze_low, haze_high, smoothstep(0.0f, 60.0f, y));
       colour = shade(colour, 1.0f + 0.05f * cloud);
+      // The farthest reef: tall pinnacles and tables, half lost in the
+      // water, lighter at their tops where the light from above reaches.
+      const float reef = below(column.reef, y, 1.2f);
+      const float reef_top = smoothstep(column.reef - 8.0f, column.reef, y);
+      colour = mix(colour, shade(far_rock, 1.0f + 0.25f * reef_top + 0.08f * cloud), reef * 0.8f);
       // Far ridges, barely darker than the water in front of them.
       const float far = below(column.ridge, y, 0.9f);
       colour = mix(colour, shade(ridge, 1.0f + 0.06f * cloud), far * 0.7f);
@@ -134,10 +194,19 @@ Picture back_wall_texture() {
       float frond = 0.0f;
       for (const Frond* f : column.fronds) frond = std::max(frond, frond_coverage(*f, x, y));
       colour = mix(colour, weed, frond * 0.85f);
-      // Opaque where there is something, fading out into open water above.
-      const float solid = std::max({far * 0.9f, plain, boulder, frond});
-      const float water = 1.0f - smoothstep(20.0f, 100.0f, y);
-      colour.w = std::max(solid, water);
+      // Light falling through the water in shafts, and the surface itself
+      // at the top: bright, rippled, brightest in long streaks.
+      const float shafts_here = shaft_light(shafts, x, y);
+      colour = mix(colour, sunlit, std::min(shafts_here, 1.0f) * 0.5f);
+      const float surface = smoothstep(kSurfaceLow, kSurfaceHigh, y);
+      const float ripple = 0.5f + 0.5f * fractal_noise({x / 10.0f, y / 1.2f, 8.0f}, 3, kSeed + 7);
+      colour = mix(colour, sunlit, surface * (0.45f + 0.55f * ripple));
+      // Opaque where there is something near, the far reef half see-through
+      // so the water's colour shows through it, open water above fading out
+      // so the background shows.
+      const float solid = std::max({reef * 0.55f, far * 0.9f, plain, boulder, frond});
+      const float water = 1.0f - smoothstep(10.0f, 40.0f, y);
+      colour.w = std::max({solid, water, std::min(shafts_here, 1.0f) * 0.35f, surface * (0.5f + 0.4f * ripple)});
       picture.at(px, py) = colour;
     }
   }
@@ -159,7 +228,8 @@ std::unique_ptr<model::MeshNode> make_back_wall() {
     for (int column = 0; column <= kColumns; ++column) {
       const float u = static_cast<float>(column) / kColumns;
       const float x = world_x(u);
-      const base::Vec3 normal = base::normalize(base::Vec3{2.0f * kBackWallBend * x, 0.0f, -1.0f});
+      // Leaning up: the far scene is lit from above, like everything else.
+      const base::Vec3 normal = base::normalize(base::Vec3{2.0f * kBackWallBend * x, 0.7f, -1.0f});
       builder.add_vertex({x, world_y(v), back_wall_z(x)}, normal, {u, v});
     }
   }

@@ -16,14 +16,16 @@ inline constexpr float kBackWallZ = 40.0f;
 inline constexpr float kBackWallBend = 0.0018f;
 inline constexpr float kBackWallHalfWidth = 175.0f;
 inline constexpr float kBackWallBottom = -4.0f;
-inline constexpr float kBackWallTop = 96.0f;
+inline constexpr float kBackWallTop = 80.0f;
 
 // How far back the wall stands at x.
 float back_wall_z(float x);
 
 // The back wall: one upright panel facing the viewer, showing far water with
-// soft silhouettes of distant rocks and weed standing on a far sand plain.
-// Its upper part fades out so the background gradient shows through.
+// soft silhouettes of a distant reef, rocks and weed standing on a far sand
+// plain, each farther layer more see-through; shafts of light, and at the
+// top the underside of the surface with the light coming through it. Open
+// water is see-through, so the background gradient shows.
 std::unique_ptr<model::MeshNode> make_back_wall();
 
 Picture back_wall_texture();

@@ -41,7 +41,11 @@ Picture tank_picture(const SceneryMeshes& meshes, const std::vector<PlacedObject
   view.ambient = 0.25f;
   view.gradient_top = {0.5f, 1.0f, 1.0f};
   view.gradient_bottom = {0.0f, 0.25f, 0.5f};
-  view.fog_colour = {0.08f, 0.3f, 0.38f};
+  // The haze of the shaders under white light.
+  view.fog_colour = {0.16f, 0.42f, 0.52f};
+  view.fog_start = 30.0f;
+  view.fog_end = 170.0f;
+  view.fog_amount = 0.8f;
   view.caustics = &caustics;
   view.caustic_scale = record.pattern_scale();
 
