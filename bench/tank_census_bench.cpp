@@ -31,12 +31,13 @@ void report(benchmark::State& state, const char* tank, const host_test::TankCens
   std::printf(
       "%s: thirds bottom %.1f %% middle %.1f %% top %.1f %%; median length schooling %.0f px (side on %.0f), "
       "dwellers %.0f px (side on %.0f); dwellers by the anemone %.1f %%; on screen %.1f %%; under the sand %llu; "
-      "school alignment %.2f\n",
+      "school alignment %.2f; deepest under the sand %.2f (state %d, %s)\n",
       tank, 100.0 * c.share(0), 100.0 * c.share(1), 100.0 * c.share(2), TankCensus::median(c.school_lengths),
       TankCensus::median(c.school_side_lengths), TankCensus::median(c.dweller_lengths),
       TankCensus::median(c.dweller_side_lengths), 100.0 * c.dweller_share(),
       c.fish_frames == 0 ? 0.0 : 100.0 * static_cast<double>(c.on_screen) / static_cast<double>(c.fish_frames),
-      static_cast<unsigned long long>(c.under_sand), c.school_alignment);
+      static_cast<unsigned long long>(c.under_sand), c.school_alignment, static_cast<double>(c.deepest_under_sand),
+      c.deepest_state, c.deepest_dweller ? "dweller" : "schooling");
 }
 
 void census_of(benchmark::State& state, const char* tank) {

@@ -15,6 +15,7 @@
 
 #include "base/file_io.h"
 #include "base/matrix.h"
+#include "forge/scenery/sand_floor.h"
 #include "forge/scenery/tank_content.h"
 #include "model/mesh_library.h"
 #include "model/model.h"
@@ -220,25 +221,28 @@ TEST_F(TankContentTest, EveryLayoutObjectComesOutOfItsLayoutStore) {
   }
 }
 
-TEST_F(TankContentTest, RocksAreObstaclesWithTheirTrianglesInTheRoot) {
+TEST_F(TankContentTest, RocksAndCoralsAreObstaclesWithTheirTrianglesInTheRoot) {
   for (const TankCase& tank : kTanks) {
     SCOPED_TRACE(tank.tank);
     const std::unique_ptr<LoadedModel> loaded = load_layout(tank);
     int rocks = 0;
     for (const auto& object : loaded->model.objects()) {
       const model::MeshNode& root = *object->mesh();
-      if (root.name.rfind("Rock", 0) != 0) continue;
-      ++rocks;
+      const bool rock = root.name.find("Rock") != std::string::npos;
+      if (rock) ++rocks;
+      if (!rock && object->kind() != 4) continue;
       EXPECT_EQ(object->kind(), 4) << root.name;
       EXPECT_TRUE(root.has_geometry) << root.name;
       EXPECT_GT(root.triangle_count(), 100u) << root.name;
       EXPECT_FALSE(root.first_child) << root.name << ": the obstacle is the root alone";
-      // Standing on the sand: its base a little below the floor, its top
-      // well above it.
+      // Standing on the sand: its base a little below the floor where it
+      // stands, its top well above it.
+      const base::Vec3 at = base::row3(object->placement(), 3);
+      const float sand = forge::scenery::floor_height(at.x, at.z);
       const std::array<base::Vec3, 8> corners = root.box_corners(object->placement());
-      EXPECT_LT(corners[0].y, 1.0f) << root.name;
-      EXPECT_GT(corners[0].y, -8.0f) << root.name;
-      EXPECT_GT(corners[7].y, 4.0f) << root.name;
+      EXPECT_LT(corners[0].y, sand + 0.5f) << root.name;
+      EXPECT_GT(corners[0].y, sand - 8.0f) << root.name;
+      EXPECT_GT(corners[7].y, sand + 4.0f) << root.name;
     }
     EXPECT_GE(rocks, 4);
   }
@@ -353,19 +357,19 @@ TEST_F(TankContentTest, HidingZonesLieInOpenWaterInsideTheSwimBox) {
   }
 }
 
-TEST_F(TankContentTest, LayoutsThatShareAMeshNameShareItsBytes) {
+TEST_F(TankContentTest, TheReefHasRocksAndPlantsOfItsOwn) {
   render::PackageReader first;
   render::PackageReader second;
   ASSERT_TRUE(open(first, "Scene/Layout01"));
   ASSERT_TRUE(open(second, "Scene/Layout02"));
-  int shared = 0;
   for (std::uint32_t i = 1; i <= first.count(); ++i) {
     const std::string name = first.entry(i)->name;
     if (second.find(name) == 0) continue;
-    ++shared;
+    ADD_FAILURE() << name << " is in both layouts";
+    // A mesh of one name has the same bytes wherever it is stored.
     EXPECT_EQ(entry_bytes(first, name), entry_bytes(second, name)) << name;
   }
-  EXPECT_GT(shared, 0);
+  EXPECT_GE(second.count(), 8u) << "rocks, corals, fans and sponges";
 }
 
 // The frames of a light pattern package as grey levels, in entry order.

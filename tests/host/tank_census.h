@@ -42,6 +42,9 @@ struct TankCensus {
   std::uint64_t dweller_frames = 0;
   std::uint64_t dwellers_by_anemone = 0;  // centre within reach of the zone named "anemone"
   std::uint64_t under_sand = 0;           // centre below the sand under it
+  float deepest_under_sand = 0.0f;        // how far, at most
+  int deepest_state = -1;                 // the behaviour state of that fish then
+  bool deepest_dweller = false;
   double school_alignment = 0.0;          // mean cosine between the headings of school mates
 
   double share(int third) const {
@@ -165,7 +168,14 @@ inline std::optional<TankCensus> take_census(AppHarness& harness, const CensusOp
       ++census.fish_frames;
       const base::Vec3 centre = f.centre();
       const float floor = sand.at(centre.x, centre.z);
-      if (centre.y < floor) ++census.under_sand;
+      if (centre.y < floor) {
+        ++census.under_sand;
+        if (floor - centre.y > census.deepest_under_sand) {
+          census.deepest_under_sand = floor - centre.y;
+          census.deepest_state = f.state();
+          census.deepest_dweller = f.is_dweller;
+        }
+      }
       if (f.is_dweller) {
         ++census.dweller_frames;
         if (anemone) {
