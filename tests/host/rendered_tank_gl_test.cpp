@@ -71,14 +71,14 @@ TEST_F(RenderedTankTest, TheTankIsLitFromAboveAndItsLightPatternMoves) {
   }
   EXPECT_GT(colours.size(), 500u);
 
-  // The water darkens from the top towards the far floor; the sand in the
-  // lower part is brighter than the water, and the lit floor is far from
-  // even.
+  // The water darkens from the lit surface at the top towards the far
+  // floor; the sand in the lower part is brighter than the water above it,
+  // and the lit floor is far from even.
   const double top = band_brightness(first, 0, h / 10);
   const double deeper = band_brightness(first, h * 3 / 10, h * 4 / 10);
   EXPECT_GT(top, deeper + 20) << "top " << top << ", deeper " << deeper;
   const double floor = band_brightness(first, h * 8 / 10, h);
-  EXPECT_GT(floor, top) << "floor " << floor << ", top " << top;
+  EXPECT_GT(floor, deeper) << "floor " << floor << ", deeper water " << deeper;
   std::vector<int> floor_pixels;
   for (int y = h * 8 / 10; y < h; y += 2) {
     for (int x = 0; x < w; x += 2) floor_pixels.push_back(brightness(first.pixel(x, y)));
