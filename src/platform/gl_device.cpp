@@ -145,8 +145,14 @@ bool compile_shader(GLuint shader, std::string_view source, std::string* error, 
 
 class GlDevice final : public Device {
  public:
-  GlDevice(SDL_Window* window, SDL_GLContext context) : window_(window), context_(context) {}
-  ~GlDevice() override { SDL_GL_DeleteContext(context_); }
+  GlDevice(SDL_Window* window, SDL_GLContext context) : window_(window), context_(context) {
+    // Making a context makes it current.
+    current_device = this;
+  }
+  ~GlDevice() override {
+    if (current_device == this) current_device = nullptr;
+    SDL_GL_DeleteContext(context_);
+  }
 
   bool init(const PresentParams& params) {
     make_current();
@@ -194,6 +200,7 @@ class GlDevice final : public Device {
   PresentParams params() const override { return params_; }
 
   DeviceInfo info() const override {
+    make_current();
     DeviceInfo info;
     auto text = [](GLenum name) {
       const GLubyte* value = glGetString(name);
@@ -207,6 +214,7 @@ class GlDevice final : public Device {
   }
 
   void set_viewport(const Viewport& viewport) override {
+    make_current();
     viewport_ = viewport;
     // GL counts rows from the bottom.
     int y = params_.height - viewport.y - viewport.height;
@@ -218,6 +226,7 @@ class GlDevice final : public Device {
   Viewport viewport() const override { return viewport_; }
 
   void clear(uint32_t flags, uint32_t color, float depth, uint32_t stencil) override {
+    make_current();
     GLbitfield mask = 0;
     if (flags & kClearTarget) {
       glClearColor(
@@ -241,11 +250,13 @@ class GlDevice final : public Device {
   }
 
   bool present() override {
+    make_current();
     SDL_GL_SwapWindow(window_);
     return true;
   }
 
   Image read_back() override {
+    make_current();
     Image image;
     image.width = params_.width;
     image.height = params_.height;
@@ -264,30 +275,37 @@ class GlDevice final : public Device {
   }
 
   VertexBufferHandle create_vertex_buffer(std::uint32_t bytes) override {
+    make_current();
     return VertexBufferHandle{create_buffer(bytes)};
   }
   bool update_vertex_buffer(VertexBufferHandle buffer, std::uint32_t offset,
                             std::span<const std::uint8_t> bytes) override {
+    make_current();
     return update_buffer(buffer.id, offset, bytes);
   }
   void release_vertex_buffer(VertexBufferHandle buffer) override {
+    make_current();
     if (buffer == vertex_buffer_) set_vertex_buffer({});
     release_buffer(buffer.id);
   }
   IndexBufferHandle create_index_buffer(std::uint32_t bytes) override {
+    make_current();
     return IndexBufferHandle{create_buffer(bytes)};
   }
   bool update_index_buffer(IndexBufferHandle buffer, std::uint32_t offset,
                            std::span<const std::uint8_t> bytes) override {
+    make_current();
     return update_buffer(buffer.id, offset, bytes);
   }
   void release_index_buffer(IndexBufferHandle buffer) override {
+    make_current();
     if (buffer == index_buffer_) set_index_buffer({});
     release_buffer(buffer.id);
   }
 
   TextureHandle create_texture(const TextureDesc& desc, PixelOrder order,
                                std::span<const std::uint8_t> pixels) override {
+    make_current();
     if (desc.width <= 0 || desc.height <= 0 || desc.levels < 0) return {};
     const std::size_t expected = static_cast<std::size_t>(desc.width) * static_cast<std::size_t>(desc.height) * 4;
     if (!pixels.empty() && pixels.size() != expected) return {};
@@ -323,6 +341,7 @@ class GlDevice final : public Device {
 
   bool update_texture(TextureHandle handle, int level, int x, int y, int width, int height, PixelOrder order,
                       std::span<const std::uint8_t> pixels) override {
+    make_current();
     GlTexture* texture = textures_.find(handle.id);
     if (texture == nullptr || level < 0 || level >= texture->levels || width <= 0 || height <= 0) return false;
     const int level_width = std::max(1, texture->width >> level);
@@ -337,6 +356,7 @@ class GlDevice final : public Device {
   }
 
   void release_texture(TextureHandle handle) override {
+    make_current();
     GlTexture* texture = textures_.find(handle.id);
     if (texture == nullptr) return;
     for (TextureHandle& bound : stage_textures_) {
@@ -347,6 +367,7 @@ class GlDevice final : public Device {
   }
 
   void set_texture(int stage, TextureHandle handle) override {
+    make_current();
     if (stage < 0 || stage >= kTextureStages) return;
     GlTexture* texture = textures_.find(handle.id);
     stage_textures_[static_cast<std::size_t>(stage)] = texture != nullptr ? handle : TextureHandle{};
@@ -356,6 +377,7 @@ class GlDevice final : public Device {
 
   ProgramHandle create_program(std::string_view vertex_source, std::string_view fragment_source,
                                std::string* error) override {
+    make_current();
     std::string ignored;
     if (error == nullptr) error = &ignored;
     GLuint vertex = glCreateShader(GL_VERTEX_SHADER);
@@ -399,13 +421,16 @@ class GlDevice final : public Device {
   }
 
   UniformBufferHandle create_uniform_buffer(std::uint32_t bytes) override {
+    make_current();
     return UniformBufferHandle{create_buffer(bytes)};
   }
   bool update_uniform_buffer(UniformBufferHandle buffer, std::uint32_t offset,
                              std::span<const std::uint8_t> bytes) override {
+    make_current();
     return update_buffer(buffer.id, offset, bytes);
   }
   void release_uniform_buffer(UniformBufferHandle buffer) override {
+    make_current();
     if (!buffer) return;
     for (std::size_t binding = 0; binding < uniform_bindings_.size(); ++binding) {
       if (uniform_bindings_[binding] == buffer) set_uniform_buffer(static_cast<int>(binding), {});
@@ -413,6 +438,7 @@ class GlDevice final : public Device {
     release_buffer(buffer.id);
   }
   bool bind_uniform_block(ProgramHandle handle, std::string_view block_name, int binding) override {
+    make_current();
     GlProgram* program = programs_.find(handle.id);
     if (program == nullptr || binding < 0 || binding >= kUniformBufferBindings) return false;
     const std::string text(block_name);
@@ -422,6 +448,7 @@ class GlDevice final : public Device {
     return glGetError() == GL_NO_ERROR;
   }
   void set_uniform_buffer(int binding, UniformBufferHandle handle) override {
+    make_current();
     if (binding < 0 || binding >= kUniformBufferBindings) return;
     GlBuffer* buffer = buffers_.find(handle.id);
     uniform_bindings_[static_cast<std::size_t>(binding)] = buffer != nullptr ? handle : UniformBufferHandle{};
@@ -429,6 +456,7 @@ class GlDevice final : public Device {
   }
 
   void release_program(ProgramHandle handle) override {
+    make_current();
     GlProgram* program = programs_.find(handle.id);
     if (program == nullptr) return;
     if (handle == program_) set_program({});
@@ -440,11 +468,13 @@ class GlDevice final : public Device {
   }
 
   void set_program(ProgramHandle handle) override {
+    make_current();
     program_ = programs_.find(handle.id) != nullptr ? handle : ProgramHandle{};
     glUseProgram(current_program_name());
   }
 
   UniformHandle find_uniform(ProgramHandle handle, std::string_view name) override {
+    make_current();
     GlProgram* program = programs_.find(handle.id);
     if (program == nullptr || name.empty()) return {};
     const std::uint32_t known = uniforms_.find_id(
@@ -457,21 +487,25 @@ class GlDevice final : public Device {
   }
 
   void set_uniform(UniformHandle handle, std::span<const float> values) override {
+    make_current();
     with_uniform(handle, [&](GLint location) {
       glUniform1fv(location, static_cast<GLsizei>(values.size()), values.data());
     });
   }
   void set_uniform(UniformHandle handle, std::span<const std::int32_t> values) override {
+    make_current();
     with_uniform(handle, [&](GLint location) {
       glUniform1iv(location, static_cast<GLsizei>(values.size()), values.data());
     });
   }
   void set_uniform(UniformHandle handle, std::span<const base::Vec4> values) override {
+    make_current();
     with_uniform(handle, [&](GLint location) {
       glUniform4fv(location, static_cast<GLsizei>(values.size()), &values.data()->x);
     });
   }
   void set_uniform(UniformHandle handle, std::span<const base::Matrix> values) override {
+    make_current();
     // Transposed on the way in, so that GLSL's mat4 has the same rows and
     // columns as base::Matrix.
     with_uniform(handle, [&](GLint location) {
@@ -480,6 +514,7 @@ class GlDevice final : public Device {
   }
 
   void set_render_state(RenderState which, std::uint32_t value) override {
+    make_current();
     const std::size_t index = state_index(which);
     if (index == kAllStates.size()) return;
     states_[index] = value;
@@ -496,6 +531,7 @@ class GlDevice final : public Device {
     layout_dirty_ = true;
   }
   void set_index_buffer(IndexBufferHandle handle) override {
+    make_current();
     GlBuffer* buffer = buffers_.find(handle.id);
     index_buffer_ = buffer != nullptr ? handle : IndexBufferHandle{};
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer != nullptr ? buffer->name : 0);
@@ -503,6 +539,7 @@ class GlDevice final : public Device {
 
   void draw_indexed(PrimitiveType type, std::int32_t base_vertex, std::uint32_t first_index,
                     std::uint32_t primitive_count) override {
+    make_current();
     const std::uint32_t count = primitive_vertex_count(type, primitive_count);
     GlBuffer* indices = buffers_.find(index_buffer_.id);
     if (count == 0 || indices == nullptr || !prepare_draw()) return;
@@ -513,13 +550,22 @@ class GlDevice final : public Device {
   }
 
   void draw(PrimitiveType type, std::uint32_t first_vertex, std::uint32_t primitive_count) override {
+    make_current();
     const std::uint32_t count = primitive_vertex_count(type, primitive_count);
     if (count == 0 || !prepare_draw()) return;
     glDrawArrays(gl_primitive(type), static_cast<GLint>(first_vertex), static_cast<GLsizei>(count));
   }
 
  private:
-  void make_current() { SDL_GL_MakeCurrent(window_, context_); }
+  // Each device has a context of its own (one per monitor), and every
+  // operation may come after another device's: an operation makes its
+  // device's context current first. Only the main thread draws.
+  void make_current() const {
+    if (current_device == this) return;
+    SDL_GL_MakeCurrent(window_, context_);
+    current_device = this;
+  }
+  static inline const GlDevice* current_device = nullptr;
 
   static GLenum gl_order(PixelOrder order) { return order == PixelOrder::Bgra ? GL_BGRA : GL_RGBA; }
 
