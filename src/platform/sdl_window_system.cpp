@@ -8,12 +8,14 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "platform/message_queue.h"
 #include "platform/sdl_keys.h"
 #include "platform/sdl_window.h"
 #include "platform/window_messages.h"
 #include "platform/window_system.h"
+#include "platform/x11_output_window.h"
 
 namespace platform {
 namespace {
@@ -208,6 +210,21 @@ class SdlWindowSystem final : public WindowSystem {
             SDL_CreateWindow(desc.title.c_str(), rect.left, rect.top, rect.width(), rect.height(), flags);
         break;
       }
+      case WindowShape::Output: {
+        const base::Rect& rect = desc.rect;
+        flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALWAYS_ON_TOP |
+                 SDL_WINDOW_SKIP_TASKBAR;
+        // Made hidden, so that the window manager meets it already without
+        // input; shown when it is wanted.
+        flags = (flags & ~static_cast<Uint32>(SDL_WINDOW_SHOWN)) | SDL_WINDOW_HIDDEN;
+        window = SDL_CreateWindow(desc.title.c_str(), rect.left, rect.top, rect.width(), rect.height(), flags);
+        if (window != nullptr) {
+          make_x11_output_window(window, rect.width(), rect.height());
+          output_windows_.insert(SDL_GetWindowID(window));
+          if (desc.visible) SDL_ShowWindow(window);
+        }
+        break;
+      }
       case WindowShape::Child: {
         if (!is_x11()) {
           *error = "a window inside another program's window needs an X11 display";
@@ -226,7 +243,8 @@ class SdlWindowSystem final : public WindowSystem {
       return nullptr;
     }
     remember_x_display(window);
-    if (desc.shape != WindowShape::Child && (desc.min_width > 0 || desc.min_height > 0)) {
+    if ((desc.shape == WindowShape::Popup || desc.shape == WindowShape::Framed) &&
+        (desc.min_width > 0 || desc.min_height > 0)) {
       SDL_SetWindowMinimumSize(window, desc.min_width, desc.min_height);
     }
     return std::make_unique<SdlWindow>(window, std::move(child), desc.parent);
@@ -394,7 +412,25 @@ class SdlWindowSystem final : public WindowSystem {
 
   void post(uint32_t id, uint64_t wparam, int64_t lparam) { queue_.post(Message{id, wparam, lparam, 0}); }
 
+  // Output windows only show the picture: what happens to them is no input
+  // of the program. SDL numbers its windows without reusing a number.
+  bool from_output_window(const SDL_Event& event) const {
+    Uint32 id = 0;
+    switch (event.type) {
+      case SDL_WINDOWEVENT: id = event.window.windowID; break;
+      case SDL_MOUSEMOTION: id = event.motion.windowID; break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: id = event.button.windowID; break;
+      case SDL_MOUSEWHEEL: id = event.wheel.windowID; break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: id = event.key.windowID; break;
+      default: return false;
+    }
+    return id != 0 && output_windows_.count(id) != 0;
+  }
+
   void translate(const SDL_Event& event) {
+    if (from_output_window(event)) return;
     switch (event.type) {
       case SDL_QUIT:
         // SIGTERM and SIGINT arrive here too: close the window the normal way.
@@ -484,6 +520,7 @@ class SdlWindowSystem final : public WindowSystem {
         post(WM_ACTIVATEAPP, 1, 0);
         break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
+        if (focus_went_to_output_window(event.windowID)) break;
         post(WM_ACTIVATE, 0, 0);
         post(WM_ACTIVATEAPP, 0, 0);
         post(WM_KILLFOCUS, 0, 0);
@@ -497,6 +534,16 @@ class SdlWindowSystem final : public WindowSystem {
       default:
         break;
     }
+  }
+
+  // Without a window manager, SDL gives every window it shows the focus. An
+  // output window never keeps it: it goes back to the window that lost it,
+  // and the program was never left.
+  bool focus_went_to_output_window(Uint32 lost_id) {
+    SDL_Window* focus = SDL_GetKeyboardFocus();
+    if (focus == nullptr || output_windows_.count(SDL_GetWindowID(focus)) == 0) return false;
+    if (SDL_Window* lost = SDL_GetWindowFromID(lost_id)) SDL_SetWindowInputFocus(lost);
+    return true;
   }
 
   void drain_wake_pipe() {
@@ -521,6 +568,7 @@ class SdlWindowSystem final : public WindowSystem {
   std::map<uint32_t, Timer> timers_;
   SDL_Cursor* cursor_ = nullptr;
   bool inhibited_ = false;
+  std::set<Uint32> output_windows_;
 };
 
 }  // namespace

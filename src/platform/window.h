@@ -11,6 +11,10 @@ enum class WindowShape {
   Popup,   // borderless, covering the whole primary screen (the full-screen saver)
   Framed,  // caption, sizing frame, minimise box, no maximise box (free-standing run)
   Child,   // inside a foreign X11 window, sized to its client area (preview, desktop)
+  // Borderless, covering one further display of the desktop (the one that
+  // holds rect), above other windows, outside the task bar, never taking the
+  // input focus and without a cursor: the aquarium's copy on another monitor.
+  Output,
 };
 
 struct WindowDesc {
@@ -18,7 +22,7 @@ struct WindowDesc {
   std::string title;
   // Client area. Popup: ignored (the primary screen). Framed: screen position and
   // size. Child: position and size inside the parent (an empty rect means the
-  // parent's whole client area).
+  // parent's whole client area). Output: the display's rectangle on the desktop.
   base::Rect rect{0, 0, 800, 600};
   uint64_t parent = 0;  // X11 window id of the parent of a Child window; 0 = the root window
   int min_width = 0;
