@@ -32,6 +32,7 @@ AppFramework::AppFramework(AppServices& services) : services_(services), frame_t
 }
 
 AppFramework::~AppFramework() {
+  outputs_.destroy_outputs();
   device_.reset();
   window_.reset();
   // The application object is gone: nothing is left paused.
@@ -46,11 +47,15 @@ HResult AppFramework::confirm_device(const render::DeviceCaps&, int, render::Pix
   return kOk;
 }
 
-HResult AppFramework::init_device_objects() { return kOk; }
+HResult AppFramework::init_device_objects() {
+  if (device_) outputs_.create_devices(*device_, services_.create_device);
+  return kOk;
+}
 
-void AppFramework::delete_device_objects() {}
+void AppFramework::delete_device_objects() { outputs_.destroy_outputs(); }
 
 HResult AppFramework::restore_device_objects() {
+  outputs_.update_render_flag();
   set_cursor_visible(cursor_visible_);
   apply_cursor_clip();
   return kOk;
@@ -58,6 +63,7 @@ HResult AppFramework::restore_device_objects() {
 
 HResult AppFramework::present() {
   if (!device_) return kFail;
+  outputs_.present_extras();
   return device_->present() ? kOk : kDeviceLost;
 }
 
@@ -159,6 +165,7 @@ HResult AppFramework::reset_3d_environment(bool first_time) {
   if (!first_time) {
     invalidate_device_objects();
     if (!device_->reset(present_params_)) return kFail;
+    outputs_.reset_extras();
   }
   back_buffer_width_ = device_->params().width;
   back_buffer_height_ = device_->params().height;
@@ -276,6 +283,7 @@ void AppFramework::build_present_parameters() {
   present_params_.height = client_rect_.height();
   present_params_.vsync = device_settings_.vsync;
   present_params_.multisample = windowed_ ? 0 : device_settings_.multisample;
+  outputs_.build_present_parameters(present_params_, windowed_);
 }
 
 void AppFramework::adjust_window_style() {
@@ -347,6 +355,7 @@ HResult AppFramework::create() {
     fatal_error(result);
     return result;
   }
+  if (window_ && wants_extra_outputs()) outputs_.create_outputs(services_.windows, *window_, enumeration_);
   one_time_scene_init();
   apply_window_mode();
   result = initialize_3d_environment();
@@ -360,6 +369,11 @@ HResult AppFramework::create() {
   pause(false);
   if (window_) window_->show();
   return kOk;
+}
+
+std::vector<gfx::Device*> AppFramework::output_devices() const {
+  if (outputs_.size() > 0) return outputs_.devices();
+  return {device_.get()};
 }
 
 bool AppFramework::next_message(platform::Message& message, bool block) {

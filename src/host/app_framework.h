@@ -7,6 +7,7 @@
 #include "host/app_services.h"
 #include "host/error_codes.h"
 #include "host/frame_timer.h"
+#include "host/output_list.h"
 #include "platform/display_info.h"
 #include "platform/gfx_device.h"
 #include "platform/window.h"
@@ -111,6 +112,10 @@ class AppFramework {
   bool quit_requested() const { return quit_; }
   int exit_code() const { return exit_code_; }
   const gfx::PresentParams& present_params() const { return present_params_; }
+  // The monitors drawn on: the main one first, then the extras.
+  const OutputList& outputs() const { return outputs_; }
+  // The devices of every output, the main device first.
+  std::vector<gfx::Device*> output_devices() const;
 
   // Cursor over the window: hidden or shown, confined in full screen.
   void set_cursor_visible(bool visible);
@@ -127,6 +132,9 @@ class AppFramework {
   void dispatch(const platform::Message& message);
   void read_window_rects();
   void apply_cursor_clip();
+  // Whether this run covers further monitors: not inside another program's
+  // window.
+  virtual bool wants_extra_outputs() const { return window_shape_ != platform::WindowShape::Child; }
 
   AppServices& services_;
   std::unique_ptr<platform::Window> window_;
@@ -135,6 +143,7 @@ class AppFramework {
   render::DeviceEnumeration enumeration_;
   gfx::PresentParams present_params_;
   FrameTimer frame_timer_;
+  OutputList outputs_;
 
   // Window description, set by the upper layers before create().
   platform::WindowShape window_shape_ = platform::WindowShape::Framed;

@@ -73,7 +73,7 @@ HResult AquariumApplication::create() { return SaverApplication::create(); }
 HResult AquariumApplication::init_device_objects() {
   HResult result = SaverApplication::init_device_objects();
   if (failed(result)) return result;
-  render_devices_.devices = {device_.get()};
+  render_devices_.devices = output_devices();
   render_devices_.current = 0;
   // Every shaded drawing goes through the shared effect: no start without it.
   if (!render::load_shared_effect(shared_effect_, effect_pools_, render_devices_, program_folder_))
@@ -110,15 +110,31 @@ double AquariumApplication::frame_move() {
 void AquariumApplication::render() {
   if (!device_) return;
   draw_frame(0);
+  outputs_.render_extras([this](std::size_t index) { draw_frame(index); });
+  render_devices_.current = 0;
   take_snapshot_if_due();
 }
 
 void AquariumApplication::draw_frame(std::size_t device_index) {
   render_devices_.current = device_index;
-  clear_view(gfx::kClearTarget | gfx::kClearZBuffer);
-  aquarium_.draw(base::runtime_state().has(base::RuntimeState::kWireframe),
-                 static_cast<float>(frame_timer_.smoothed_frame_time()));
-  if (fade_.running()) aquarium_.draw_fade(fade_.alpha(), back_buffer_width_, back_buffer_height_);
+  const bool wireframe = base::runtime_state().has(base::RuntimeState::kWireframe);
+  const float seconds = static_cast<float>(frame_timer_.smoothed_frame_time());
+  if (device_index == 0) {
+    clear_view(gfx::kClearTarget | gfx::kClearZBuffer);
+    aquarium_.draw(wireframe, seconds);
+    if (fade_.running()) aquarium_.draw_fade(fade_.alpha(), back_buffer_width_, back_buffer_height_);
+    return;
+  }
+  // A further monitor: the same picture at its own size, without overlays.
+  gfx::Device* device = render_devices_.current_device();
+  if (device == nullptr) return;
+  const gfx::PresentParams size = device->params();
+  device->set_viewport(gfx::Viewport{0, 0, size.width, size.height, 0.0f, 1.0f});
+  device->clear(gfx::kClearTarget | gfx::kClearZBuffer, 0xFF000000, 1.0f, 0);
+  aquarium_.draw(wireframe, seconds,
+                 viewport_on_output(aquarium_.camera().viewport(), back_buffer_width_, back_buffer_height_,
+                                    size.width, size.height));
+  if (fade_.running()) aquarium_.draw_fade(fade_.alpha(), size.width, size.height);
 }
 
 void AquariumApplication::one_time_scene_init() {

@@ -155,12 +155,12 @@ void AquariumScene::store_state() {
 
 void AquariumScene::flip_zoom(int direction) { camera_.glide_zoom(direction); }
 
-void AquariumScene::draw(bool wireframe, float frame_seconds) {
+void AquariumScene::draw(bool wireframe, float frame_seconds, std::optional<gfx::Viewport> viewport) {
   if (devices_ == nullptr || !renderer_) return;
   const std::size_t device_index = devices_->current;
   gfx::Device* device = devices_->current_device();
   if (device == nullptr) return;
-  device->set_viewport(camera_.viewport());
+  device->set_viewport(viewport.value_or(camera_.viewport()));
   if (device_index < quads_.size()) quads_[device_index]->draw(environment_.gradient());
   if (!scene_.loaded() && scene_.objects().empty()) return;
 

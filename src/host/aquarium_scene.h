@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/rect.h"
@@ -53,8 +54,9 @@ class AquariumScene {
   // The one-second work; true when the tank cycle wants a tank change.
   bool once_per_second(bool busy, bool fade_running);
 
-  // Draws the background and the scene on the current device.
-  void draw(bool wireframe, float frame_seconds);
+  // Draws the background and the scene on the current device, in the
+  // camera's viewport or in the one given (on a monitor of another size).
+  void draw(bool wireframe, float frame_seconds, std::optional<gfx::Viewport> viewport = std::nullopt);
   // Draws the fade quad with the given darkness over the whole back buffer.
   void draw_fade(float alpha, int width, int height);
 

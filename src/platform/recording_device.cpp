@@ -34,6 +34,8 @@ void RecordingDevice::clear(uint32_t flags, uint32_t color, float, uint32_t) {
 bool RecordingDevice::present() {
   calls.emplace_back("present");
   ++presents;
+  static int presents_made = 0;
+  last_present_order = ++presents_made;
   return !lose_on_present;
 }
 

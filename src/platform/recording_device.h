@@ -81,6 +81,8 @@ class RecordingDevice final : public Device {
   bool fail_reset = false;
   bool lose_on_present = false;
   int presents = 0;
+  // When this device last presented, counted over all recording devices.
+  int last_present_order = 0;
 
  private:
   PresentParams params_;
