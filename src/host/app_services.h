@@ -7,6 +7,7 @@
 #include "platform/dialogs.h"
 #include "platform/gfx_device.h"
 #include "platform/instance_registry.h"
+#include "platform/keyboard_lock.h"
 #include "platform/message_queue.h"
 #include "platform/music_backend.h"
 #include "platform/named_semaphore.h"
@@ -45,6 +46,8 @@ struct AppServices {
   std::string executable_path;  // the running program
   std::string current_directory;
   CapsProviderFactory caps_provider = nullptr;
+  // The keyboard held for the Windows-key lock; none: no lock.
+  platform::KeyboardLock* keyboard = nullptr;
 };
 
 }  // namespace host

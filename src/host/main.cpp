@@ -18,6 +18,7 @@
 #include "platform/dialogs.h"
 #include "platform/file_registry_store.h"
 #include "platform/gfx_device.h"
+#include "platform/keyboard_lock.h"
 #include "platform/message_queue.h"
 #include "platform/music_backend.h"
 #include "platform/own_process.h"
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::error_code ignored;
+    auto keyboard = platform::create_sdl_keyboard_lock();
     host::AppServices services{
         queue,
         *windows,
@@ -77,6 +79,7 @@ int main(int argc, char** argv) {
         platform::current_executable_path(),
         std::filesystem::current_path(ignored).string(),
     };
+    services.keyboard = keyboard.get();
     host::AquariumApplication app(services);
     if (split.snapshot) app.set_snapshot(*split.snapshot);
     if (daemon.under_daemon) app.set_daemon_window(daemon.window_id);

@@ -41,7 +41,10 @@ std::string with_separator(std::string folder) {
 }  // namespace
 
 SaverApplication::SaverApplication(AppServices& services)
-    : AppFramework(services), playlist_(services.music, services.dialogs), ambient_(services.sound) {
+    : AppFramework(services),
+      playlist_(services.music, services.dialogs),
+      ambient_(services.sound),
+      keyboard_(services.keyboard) {
   aspect_ratio_ = 0.75f;
 }
 
@@ -301,6 +304,8 @@ void SaverApplication::one_time_scene_init() {
 }
 
 void SaverApplication::final_cleanup() {
+  // The keyboard is let go while its window still exists.
+  keyboard_.close();
   ambient_.release();
   playlist_.player().release_media();
   AppFramework::final_cleanup();

@@ -6,6 +6,7 @@
 #include "audio/ambient_sound.h"
 #include "audio/playlist.h"
 #include "host/app_framework.h"
+#include "host/keyboard_device.h"
 #include "host/saver_mode.h"
 #include "host/contact_sheet.h"
 #include "host/snapshot_options.h"
@@ -37,14 +38,14 @@ class SaverApplication : public AppFramework {
   virtual void launch_after_exit();
   virtual void exit_with_launch_request(int32_t code);
   virtual void on_user_resize(int width, int height);
-  virtual void update_keyboard_lock() {}
-  virtual void poll_keyboard() {}
+  virtual void update_keyboard_lock();
+  virtual void poll_keyboard();
   virtual std::string select_tank(const std::string& /*name*/, bool /*initial*/) { return {}; }
   virtual bool select_tank_if_changed(const std::string& name);
   virtual void cancel_tank_fade() {}
   virtual int64_t on_system_command(uint32_t command, int64_t lparam);
   virtual void on_mouse(uint32_t message, uint64_t wparam, int64_t lparam);
-  virtual void on_activate_window(bool /*active*/) {}
+  virtual void on_activate_window(bool active);
   virtual void on_activate_app(bool active);
   virtual void on_close();
 
@@ -87,6 +88,7 @@ class SaverApplication : public AppFramework {
   // window (0: the root window), ended only by the daemon.
   void set_daemon_window(uint64_t window) { daemon_window_ = window; }
   bool under_daemon() const { return daemon_window_.has_value(); }
+  const KeyboardDevice& keyboard() const { return keyboard_; }
   // 0 none, 1 from pixel shader 1.1, 2 from 1.4, 3 from 2.0.
   int shader_level() const { return shader_level_; }
   // Set when a snapshot was written; a failed write leaves it clear.
@@ -98,6 +100,8 @@ class SaverApplication : public AppFramework {
     return false;
   }
   virtual bool gui_busy() const { return false; }
+  virtual void after_keyboard_poll() {}
+  bool wants_extra_outputs() const override;
   virtual void gui_tick(double /*dt*/) {}
   virtual void advance_fade(double /*dt*/) {}
   virtual void load_settings_at_start() {}
@@ -114,6 +118,7 @@ class SaverApplication : public AppFramework {
 
   audio::Playlist playlist_;
   audio::AmbientSound ambient_;
+  KeyboardDevice keyboard_;
   SaverMode mode_ = SaverMode::Standalone;
   bool interactive_ = true;
   bool configure_requested_ = false;

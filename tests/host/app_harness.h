@@ -9,6 +9,7 @@
 #include "host/aquarium_application.h"
 #include "platform/dialogs.h"
 #include "platform/fake_instance_registry.h"
+#include "platform/fake_keyboard_lock.h"
 #include "platform/fake_music_backend.h"
 #include "platform/fake_named_semaphore.h"
 #include "platform/fake_process.h"
@@ -40,6 +41,7 @@ class AppHarness {
                    auto device = std::make_unique<gfx::RecordingDevice>(params);
                    (void)window;
                    last_device = device.get();
+                   devices.push_back(device.get());
                    return device;
                  },
                  [this] { return now; },
@@ -51,6 +53,7 @@ class AppHarness {
     base::runtime_state() = base::RuntimeState{};
     base::feature_locks().word = 0;
     windows.foreign_windows[4242] = base::Rect{0, 0, 152, 112};
+    services.keyboard = &keyboard;
   }
 
   // The tests' own folder: the build's program folder, where the content
@@ -85,7 +88,10 @@ class AppHarness {
   platform::FakeRegistryStore registry;
   platform::FakeMusicBackend music;
   platform::FakeSoundBackend sound;
+  platform::FakeKeyboardLock keyboard;
   gfx::RecordingDevice* last_device = nullptr;
+  // Every device made, in order: the main device first, then the extras.
+  std::vector<gfx::RecordingDevice*> devices;
   double now = 100.0;
   host::AppServices services;
   std::unique_ptr<host::AquariumApplication> app;
