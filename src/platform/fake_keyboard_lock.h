@@ -6,8 +6,8 @@ namespace platform {
 // A keyboard that remembers what was asked of it.
 class FakeKeyboardLock final : public KeyboardLock {
  public:
-  void open(Window& window, bool lock) override {
-    this->window = &window;
+  void open(Window& opened, bool lock) override {
+    window = &opened;
     locked = lock;
     ++opens;
   }
