@@ -61,7 +61,11 @@ TEST(ExtraMonitors, OnlyFullScreenRunsOfTheirOwnCoverTheOtherMonitors) {
     AppHarness harness(c.command_line);
     add_second_monitor(harness);
     auto& app = harness.make();
-    if (c.snapshot) app.set_snapshot(host::SnapshotOptions{harness.environment.root() + "shot.png", 5, 320, 200});
+    if (c.snapshot) {
+      host::SnapshotOptions snapshot;
+      snapshot.path = harness.environment.root() + "shot.png";
+      app.set_snapshot(snapshot);
+    }
     ASSERT_TRUE(app.create_application()) << c.command_line;
     harness.drain();
     EXPECT_EQ(app.outputs().extra_count(), c.extras) << c.command_line;
