@@ -117,24 +117,29 @@ void AquariumApplication::render() {
 
 void AquariumApplication::draw_frame(std::size_t device_index) {
   render_devices_.current = device_index;
+  gfx::Device* device = render_devices_.current_device();
+  if (device == nullptr) return;
   const bool wireframe = base::runtime_state().has(base::RuntimeState::kWireframe);
   const float seconds = static_cast<float>(frame_timer_.smoothed_frame_time());
+  int width = back_buffer_width_;
+  int height = back_buffer_height_;
   if (device_index == 0) {
     clear_view(gfx::kClearTarget | gfx::kClearZBuffer);
     aquarium_.draw(wireframe, seconds);
-    if (fade_.running()) aquarium_.draw_fade(fade_.alpha(), back_buffer_width_, back_buffer_height_);
-    return;
+  } else {
+    // A further monitor: the same picture, fitted to its own size.
+    const gfx::PresentParams size = device->params();
+    width = size.width;
+    height = size.height;
+    device->set_viewport(gfx::Viewport{0, 0, width, height, 0.0f, 1.0f});
+    device->clear(gfx::kClearTarget | gfx::kClearZBuffer, 0xFF000000, 1.0f, 0);
+    aquarium_.draw(wireframe, seconds,
+                   viewport_on_output(aquarium_.camera().viewport(), back_buffer_width_, back_buffer_height_,
+                                      width, height));
   }
-  // A further monitor: the same picture at its own size, without overlays.
-  gfx::Device* device = render_devices_.current_device();
-  if (device == nullptr) return;
-  const gfx::PresentParams size = device->params();
-  device->set_viewport(gfx::Viewport{0, 0, size.width, size.height, 0.0f, 1.0f});
-  device->clear(gfx::kClearTarget | gfx::kClearZBuffer, 0xFF000000, 1.0f, 0);
-  aquarium_.draw(wireframe, seconds,
-                 viewport_on_output(aquarium_.camera().viewport(), back_buffer_width_, back_buffer_height_,
-                                    size.width, size.height));
-  if (fade_.running()) aquarium_.draw_fade(fade_.alpha(), size.width, size.height);
+  if (fade_.running()) aquarium_.draw_fade(fade_.alpha(), width, height);
+  // Overlays (the settings panel, the logo, the text boxes) belong on the
+  // main device only.
 }
 
 void AquariumApplication::one_time_scene_init() {

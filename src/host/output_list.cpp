@@ -46,7 +46,6 @@ bool OutputList::create_outputs(platform::WindowSystem& windows, platform::Windo
 
     platform::WindowDesc desc;
     desc.shape = platform::WindowShape::Output;
-    desc.title = "";
     desc.rect = display.rect;
     desc.visible = false;
     std::unique_ptr<platform::Window> window = windows.create_window(desc, nullptr);
