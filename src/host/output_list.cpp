@@ -18,21 +18,25 @@ bool OutputList::create_outputs(platform::WindowSystem& windows, platform::Windo
                                 const render::DeviceEnumeration& enumeration) {
   destroy_outputs();
   const render::AdapterInfo* main_adapter = enumeration.current_adapter();
-  Output& main = outputs_.emplace_back();
-  main.window = &main_window;
-  main.settings = enumeration.settings();
-  main.windowed = main.settings.windowed;
+  const render::DeviceSettings& main_settings = enumeration.settings();
   const std::vector<render::AdapterInfo>& adapters = enumeration.adapters();
   const std::vector<render::DisplayDevice>& displays = enumeration.display_devices();
-  if (main_adapter != nullptr && main_adapter->display_device >= 0) {
-    main.monitor = displays[static_cast<std::size_t>(main_adapter->display_device)].rect;
+  {
+    // A reference into the list would not outlive the entries added below.
+    Output& main = outputs_.emplace_back();
+    main.window = &main_window;
+    main.settings = main_settings;
+    main.windowed = main_settings.windowed;
+    if (main_adapter != nullptr && main_adapter->display_device >= 0) {
+      main.monitor = displays[static_cast<std::size_t>(main_adapter->display_device)].rect;
+    }
   }
   if (main_adapter == nullptr || adapters.size() <= 1) return false;
 
   const std::uint32_t main_pixel_shader = hardware_pixel_shader_version(*main_adapter);
   for (std::size_t index = 1; index < adapters.size() && outputs_.size() < kMaxOutputs; ++index) {
     const render::AdapterInfo& adapter = adapters[index];
-    if (adapter.adapter_ordinal == main.settings.adapter_ordinal) continue;
+    if (adapter.adapter_ordinal == main_settings.adapter_ordinal) continue;
     if (adapter.display_device < 0) continue;
     const render::DisplayDevice& display = displays[static_cast<std::size_t>(adapter.display_device)];
     if (display.monitor == 0 || display.rect.empty()) continue;
@@ -40,7 +44,7 @@ bool OutputList::create_outputs(platform::WindowSystem& windows, platform::Windo
     if (hardware_pixel_shader_version(adapter) < main_pixel_shader) continue;
     // The adapter's own settings in its desktop mode, presenting as the
     // main adapter does.
-    render::DeviceSettings settings = main.settings;
+    render::DeviceSettings settings = main_settings;
     settings.full_screen_mode = adapter.desktop_mode;
     if (!render::choose_settings(adapter, render::kHardwareDevice, settings)) continue;
 
