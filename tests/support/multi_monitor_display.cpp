@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -163,6 +164,8 @@ bool MultiMonitorDisplay::start(int monitors, int width, int height) {
     return false;
   }
   if (pid == 0) {
+    // The server ends with the test even when the test ends abruptly.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     close(fds[0]);
     int null = open("/dev/null", O_RDWR);
     if (null >= 0) {
