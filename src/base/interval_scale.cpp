@@ -1,5 +1,9 @@
 #include "base/interval_scale.h"
 
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+
 namespace base {
 namespace {
 
@@ -27,6 +31,19 @@ int64_t duration_from_position(int64_t position, int64_t offset) {
     first = step.last;
   }
   return value;
+}
+
+std::string format_duration(int64_t seconds, bool short_form) {
+  const int64_t total = std::max<int64_t>(seconds, 0);
+  const int64_t hours = total / 3600;
+  const int64_t minutes = total / 60 % 60;
+  char text[48];
+  if (short_form && hours == 0) {
+    std::snprintf(text, sizeof text, "%02" PRId64 ":%02" PRId64, minutes, total % 60);
+  } else {
+    std::snprintf(text, sizeof text, "%02" PRId64 ":%02" PRId64 ":%02" PRId64, hours, minutes, total % 60);
+  }
+  return text;
 }
 
 int64_t interval_base(const RuntimeState& state, std::size_t interval_offset) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "base/runtime_state.h"
 #include "base/user_settings.h"
@@ -17,6 +18,10 @@ inline constexpr int64_t kLastDurationPosition = 231;
 int64_t duration_from_position(int64_t position, int64_t offset);
 // The slider position that shows p the other way round.
 inline int64_t reverse_position(int64_t p) { return kLastDurationPosition - p; }
+
+// A duration as "hh:mm:ss", or "mm:ss" when short_form is set and it is
+// under an hour. Negative durations show as 0; hours run on past 99.
+std::string format_duration(int64_t seconds, bool short_form);
 
 // The colour hold interval, a slider position inside the colour block.
 inline constexpr std::size_t kColourHoldInterval = UserSettings::kColourBlock + 20;

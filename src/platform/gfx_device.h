@@ -119,10 +119,17 @@ enum class PrimitiveType : std::uint32_t {
 // The byte order of the four bytes of one texture pixel.
 enum class PixelOrder { Bgra, Rgba };
 
+// How a texture is read between and beyond its texels: linear filtering
+// and wrapping for scene textures; the nearest texel, with coordinates held
+// at the edges, for pictures shown texel for pixel on the screen, so that a
+// tile neither blurs nor takes colour from its far edge.
+enum class TextureSampling { LinearWrap, PointClamp };
+
 struct TextureDesc {
   int width = 0;
   int height = 0;
   int levels = 1;  // mip levels; 0 = the whole chain down to 1x1
+  TextureSampling sampling = TextureSampling::LinearWrap;
 };
 
 inline constexpr int kTextureStages = 8;
@@ -197,7 +204,7 @@ class Device {
   virtual void release_index_buffer(IndexBufferHandle buffer) = 0;
 
   // 2D textures of 32-bit pixels, rows top to bottom (texture coordinate
-  // v = 0 is the top row), sampled with linear filtering and wrapping.
+  // v = 0 is the top row), sampled as the description's sampling says.
   // pixels hold level 0 (or are empty: contents undefined); the lower levels
   // are made from it. An update of a rectangle of level 0 rebuilds the lower
   // levels; an update of another level writes that level only.

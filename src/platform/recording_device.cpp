@@ -129,6 +129,12 @@ TextureHandle RecordingDevice::create_texture(const TextureDesc& desc, PixelOrde
   if (!pixels.empty() && pixels.size() != static_cast<std::size_t>(desc.width) * desc.height * 4) return {};
   const std::uint32_t id = next_id_++;
   textures[id] = desc;
+  std::vector<std::uint8_t>& texels = texture_pixels[id];
+  if (pixels.empty()) {
+    texels.assign(static_cast<std::size_t>(desc.width) * static_cast<std::size_t>(desc.height) * 4, 0);
+  } else {
+    texels.assign(pixels.begin(), pixels.end());
+  }
   calls.push_back(line("create_texture %u %dx%d %d", id, desc.width, desc.height, desc.levels));
   return TextureHandle{id};
 }
@@ -136,13 +142,34 @@ TextureHandle RecordingDevice::create_texture(const TextureDesc& desc, PixelOrde
 bool RecordingDevice::update_texture(TextureHandle texture, int level, int x, int y, int width, int height,
                                      PixelOrder, std::span<const std::uint8_t> pixels) {
   calls.push_back(line("update_texture %u %d %d %d %d %d", texture.id, level, x, y, width, height));
-  return textures.contains(texture.id) && pixels.size() == static_cast<std::size_t>(width) * height * 4;
+  auto found = textures.find(texture.id);
+  if (found == textures.end() || width <= 0 || height <= 0 ||
+      pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+    return false;
+  const TextureDesc& desc = found->second;
+  if (level != 0) return true;
+  if (x < 0 || y < 0 || x > desc.width - width || y > desc.height - height) return false;
+  std::vector<std::uint8_t>& texels = texture_pixels[texture.id];
+  for (int row = 0; row < height; ++row) {
+    std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(row) * width * 4, static_cast<std::size_t>(width) * 4,
+                texels.begin() + (static_cast<std::ptrdiff_t>(y + row) * desc.width + x) * 4);
+  }
+  return true;
+}
+
+std::uint32_t RecordingDevice::texel(TextureHandle texture, int x, int y) const {
+  auto found = textures.find(texture.id);
+  if (found == textures.end() || x < 0 || y < 0 || x >= found->second.width || y >= found->second.height) return 0;
+  const std::uint8_t* p =
+      texture_pixels.at(texture.id).data() + (static_cast<std::size_t>(y) * found->second.width + x) * 4;
+  return std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
 }
 
 void RecordingDevice::release_texture(TextureHandle texture) {
   if (!texture) return;
   calls.push_back(line("release_texture %u", texture.id));
   textures.erase(texture.id);
+  texture_pixels.erase(texture.id);
 }
 
 void RecordingDevice::set_texture(int stage, TextureHandle texture) {

@@ -73,6 +73,11 @@ class RecordingDevice final : public Device {
   std::map<std::uint32_t, std::vector<std::uint8_t>> vertex_buffers;
   std::map<std::uint32_t, std::vector<std::uint8_t>> index_buffers;
   std::map<std::uint32_t, TextureDesc> textures;
+  // Level 0 of each live texture as created and updated (zeros where
+  // nothing was written), four bytes a texel in the order it was given.
+  std::map<std::uint32_t, std::vector<std::uint8_t>> texture_pixels;
+  // A texel of level 0 as 0xAARRGGBB, read as B, G, R, A bytes; 0 outside.
+  std::uint32_t texel(TextureHandle texture, int x, int y) const;
   std::map<std::uint32_t, std::vector<std::uint8_t>> uniform_buffers;
   // The last values set through each uniform name, as floats (of any program).
   std::map<std::string, std::vector<float>, std::less<>> uniforms;

@@ -31,6 +31,10 @@ class TextTable {
   bool load(const char* package_path, const char* table_file, bool prefer_loose);
 
   std::size_t size() const { return entries_.size(); }
+  // The entries one by one (index 0 .. size() - 1), in number order: the
+  // number and the text of each.
+  int number_at(std::size_t index) const { return entries_[index].number; }
+  const char* text_at(std::size_t index) const { return text_.c_str() + entries_[index].offset; }
   // The entry's text, or nullptr.
   const char* text(int number) const;
   bool integer(int number, int& out) const;

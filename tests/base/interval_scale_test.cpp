@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TEST(DurationScale, PositionsMapOntoTheSteppedScale) {
@@ -46,3 +48,21 @@ TEST(DurationScale, SettingsIntervalsAddTheirBases) {
 }
 
 }  // namespace
+
+TEST(DurationScale, DurationsShowAsClockTexts) {
+  struct Case {
+    std::int64_t seconds;
+    bool short_form;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, false, "00:00:00"},   {75, false, "00:01:15"}, {75, true, "01:15"},
+      {3600, true, "01:00:00"}, {86400, true, "24:00:00"}, {-5, true, "00:00"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(base::format_duration(c.seconds, c.short_form), c.text) << c.seconds;
+  // Each call has its own text: one does not overwrite another.
+  const std::string first = base::format_duration(61, true);
+  const std::string second = base::format_duration(7322, false);
+  EXPECT_EQ(first, "01:01");
+  EXPECT_EQ(second, "02:02:02");
+}

@@ -172,6 +172,41 @@ TEST_F(GlDrawTest, TexturesHaveTheirFirstRowAtTheTop) {
   device_->release_texture(texture);
 }
 
+TEST_F(GlDrawTest, SamplingIsLinearAndWrappingOrNearestAndClamped) {
+  // Two texels, red and blue, stretched over the whole width with texture
+  // coordinates running from -0.5 to 1.5.
+  const std::uint32_t texels[2] = {0xFFFF0000, 0xFF0000FF};
+  std::vector<std::uint8_t> bgra(8);
+  std::memcpy(bgra.data(), texels, 8);
+  const std::int32_t on = 1;
+  device_->set_uniform(textured_, std::span(&on, 1));
+  for (gfx::TextureSampling sampling : {gfx::TextureSampling::LinearWrap, gfx::TextureSampling::PointClamp}) {
+    const bool point = sampling == gfx::TextureSampling::PointClamp;
+    SCOPED_TRACE(point ? "point, clamped" : "linear, wrapping");
+    const gfx::TextureHandle texture =
+        device_->create_texture(gfx::TextureDesc{2, 1, 1, sampling}, gfx::PixelOrder::Bgra, bgra);
+    ASSERT_TRUE(texture);
+    device_->set_texture(0, texture);
+    std::vector<Vertex> quad = rectangle(-1, 1, 1, -1, 0.5f, 0xFFFFFFFF);
+    for (Vertex& v : quad) v.u = v.u * 2.0f - 0.5f;
+    draw(quad);
+    // The left edge reads before the first texel: red when clamped, the
+    // wrapped-in blue mixed with red otherwise; between the texels, one of
+    // the two or a mixture.
+    const std::uint32_t edge = pixel(0, 60);
+    const std::uint32_t middle = pixel(80, 60);
+    if (point) {
+      EXPECT_EQ(edge, 0xFFFF0000u);
+      EXPECT_TRUE(middle == 0xFFFF0000u || middle == 0xFF0000FFu) << std::hex << middle;
+    } else {
+      EXPECT_NE(edge & 0xFF, 0u) << std::hex << edge;
+      EXPECT_NE(middle & 0xFF, 0u) << std::hex << middle;
+      EXPECT_NE(middle & 0xFF0000, 0u) << std::hex << middle;
+    }
+    device_->release_texture(texture);
+  }
+}
+
 TEST_F(GlDrawTest, BlendingAlphaTestAndDepthFollowTheRenderStates) {
   device_->clear(gfx::kClearTarget, 0xFF0000FF, 1.0f, 0);
   device_->set_render_state(gfx::RenderState::AlphaBlendEnable, 1);
