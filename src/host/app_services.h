@@ -5,6 +5,7 @@
 
 #include "host/frame_timer.h"
 #include "platform/dialogs.h"
+#include "platform/font_service.h"
 #include "platform/gfx_device.h"
 #include "platform/instance_registry.h"
 #include "platform/keyboard_lock.h"
@@ -48,6 +49,8 @@ struct AppServices {
   CapsProviderFactory caps_provider = nullptr;
   // The keyboard held for the Windows-key lock; none: no lock.
   platform::KeyboardLock* keyboard = nullptr;
+  // The fonts of the texts over the scene; null means the system's fonts.
+  platform::FontService* fonts = nullptr;
 };
 
 }  // namespace host

@@ -7,6 +7,7 @@
 #include "base/runtime_state.h"
 #include "base/user_settings.h"
 #include "host/accelerators.h"
+#include "host/help_filter.h"
 #include "host/language_tables.h"
 #include "host/settings_file.h"
 #include "host/view_rect.h"
@@ -16,6 +17,8 @@ namespace host {
 namespace {
 
 constexpr double kRenewCooldown = 0.2;
+// The face of the GUI's texts when the "GUIInfo" table names none.
+constexpr const char* kDefaultFace = "Arial";
 
 }  // namespace
 
@@ -44,6 +47,14 @@ void AquariumApplication::load_settings_at_start() {
       load_settings(base::user_settings(), user_data_folder_, screen.width(), screen.height(), may_write);
   load_language_table(system_texts_, "System");
   load_language_table(gui_texts_, "GUIText");
+  load_language_table(info_texts_, "Info");
+  load_language_table(help_texts_, "Help");
+  load_language_table(gui_info_, "GUIInfo");
+  info_lines_.clear();
+  for (std::size_t i = 0; i < info_texts_.size(); ++i) {
+    info_lines_ += info_texts_.text_at(i);
+    info_lines_ += '\n';
+  }
   if (configure_requested_) base::user_settings().set_flag(base::UserSettings::kWindowed, false);
   if (snapshot_ && !snapshot_->tank.empty()) {
     // A picture of one tank: start on it and stay there (nothing is saved).
@@ -80,10 +91,24 @@ HResult AquariumApplication::init_device_objects() {
     return kFail;
   aquarium_.create_device_objects(render_devices_, effect_pools_, shared_effect_, shader_level(),
                                   device_->info().max_texture_size);
+  const char* face = gui_info_.text(1001);
+  if (face == nullptr || *face == '\0') face = gui_info_.text(1002);
+  overlays_ = std::make_unique<AquariumOverlays>(*device_, fonts(), face != nullptr && *face != '\0' ? face : kDefaultFace);
+  overlays_->load_logo(program_folder_);
+  device_line_ = device_description();
+  help_text_.clear();
+  if (base::runtime_state().has(base::RuntimeState::kHelpBox)) show_help_box(true);
   return kOk;
 }
 
+platform::FontService& AquariumApplication::fonts() {
+  if (services_.fonts != nullptr) return *services_.fonts;
+  if (!own_fonts_) own_fonts_ = platform::create_system_font_service();
+  return *own_fonts_;
+}
+
 void AquariumApplication::delete_device_objects() {
+  overlays_.reset();
   aquarium_.release_device_objects();
   shared_effect_.release();
   effect_pools_.release();
@@ -97,6 +122,7 @@ HResult AquariumApplication::restore_device_objects() {
   int aspect = mode_ == SaverMode::Preview ? 0 : base::user_settings().i32(base::UserSettings::kViewAspect);
   view_rect_ = compute_view_rectangle(aspect, back_buffer_width_, back_buffer_height_);
   aquarium_.resize(view_rect_, false);
+  if (overlays_) overlays_->place(view_rect_, back_buffer_width_, back_buffer_height_);
   return kOk;
 }
 
@@ -112,6 +138,7 @@ void AquariumApplication::render() {
   draw_frame(0);
   outputs_.render_extras([this](std::size_t index) { draw_frame(index); });
   render_devices_.current = 0;
+  if (base::runtime_state().has(base::RuntimeState::kInfoBox)) update_info_box();
   take_snapshot_if_due();
 }
 
@@ -140,6 +167,37 @@ void AquariumApplication::draw_frame(std::size_t device_index) {
   if (fade_.running()) aquarium_.draw_fade(fade_.alpha(), width, height);
   // Overlays (the settings panel, the logo, the text boxes) belong on the
   // main device only.
+  if (device_index == 0 && interactive_ && overlays_) {
+    const base::RuntimeState& state = base::runtime_state();
+    overlays_->draw(state.has(base::RuntimeState::kInfoBox), state.has(base::RuntimeState::kHelpBox));
+  }
+}
+
+void AquariumApplication::update_info_box() {
+  if (!overlays_) return;
+  char statistics[160];
+  statistics_text(statistics, sizeof statistics);
+  if (info_text_.capacity() < 512) info_text_.reserve(512);
+  info_text_.assign(info_lines_);
+  info_text_ += statistics;
+  info_text_ += '\n';
+  info_text_ += device_line_;
+  overlays_->set_info_text(info_text_);
+}
+
+void AquariumApplication::show_help_box(bool shown) {
+  if (!shown || !overlays_) return;
+  help_text_.clear();
+  const bool music_locked = base::feature_locks().music_locked();
+  for (std::size_t i = 0; i < help_texts_.size(); ++i) {
+    const auto entry = static_cast<uint32_t>(help_texts_.number_at(i));
+    if (is_help_entry_locked(entry, music_locked) || is_help_entry_hidden_in_mode(entry, mode_)) continue;
+    const char* line = gui_texts_.text(static_cast<int>(entry));
+    if (line == nullptr) continue;
+    help_text_ += line;
+    help_text_ += '\n';
+  }
+  overlays_->set_help_text(help_text_);
 }
 
 void AquariumApplication::one_time_scene_init() {
@@ -229,10 +287,16 @@ bool AquariumApplication::switch_to_next_tank() {
 
 void AquariumApplication::cancel_tank_fade() { fade_.cancel(); }
 
+std::size_t AquariumApplication::statistics_text(char* text, std::size_t max) const {
+  if (max == 0) return 0;
+  const int written = std::snprintf(text, max, "%dx%dx%d FPS:%.02f", view_rect_.width(), view_rect_.height(), 32,
+                                    frame_timer_.frames_per_second());
+  return written < 0 ? 0 : std::min(static_cast<std::size_t>(written), max - 1);
+}
+
 std::string AquariumApplication::statistics_text() const {
   char text[128];
-  std::snprintf(text, sizeof text, "%dx%dx%d FPS:%.02f", view_rect_.width(), view_rect_.height(), 32,
-                frame_timer_.frames_per_second());
+  statistics_text(text, sizeof text);
   return text;
 }
 
@@ -293,6 +357,7 @@ void AquariumApplication::toggle_windowed_aquarium() {
     fatal_error(kResetFailed);
     return;
   }
+  if (base::runtime_state().has(base::RuntimeState::kInfoBox)) update_info_box();
   update_render_timer();
 }
 
@@ -306,6 +371,7 @@ void AquariumApplication::on_command(uint32_t id) {
       break;
     case command::kInfoBox:
       state.toggle(base::RuntimeState::kInfoBox);
+      if (state.has(base::RuntimeState::kInfoBox)) update_info_box();
       break;
     case command::kWireframe:
       state.toggle(base::RuntimeState::kWireframe);

@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "base/rect.h"
 #include "base/runtime_state.h"
+#include "host/aquarium_overlays.h"
 #include "host/aquarium_scene.h"
 #include "host/saver_application.h"
 #include "host/settings_file.h"
@@ -52,6 +54,12 @@ class AquariumApplication : public SaverApplication {
   const TankFade& tank_fade() const { return fade_; }
   const render::EffectSet& shared_effect() const { return shared_effect_; }
   AquariumScene& aquarium() { return aquarium_; }
+  // The logo and the text boxes; null without device objects.
+  AquariumOverlays* overlays() { return overlays_.get(); }
+  platform::FontService& fonts();
+  // The statistics line into text (at most max bytes with the final 0);
+  // the length written.
+  std::size_t statistics_text(char* text, std::size_t max) const;
   int cursor_mode() const { return cursor_mode_; }
   bool renewed_random_fish_recently() const { return renew_cooldown_ > 0.0; }
 
@@ -86,7 +94,11 @@ class AquariumApplication : public SaverApplication {
   virtual void toolbar_command_tail() {}
   virtual void toggle_settings_gui() {}
   virtual void toggle_toolbar() {}
-  virtual void show_help_box(bool /*shown*/) {}
+  // Builds and places the help box when shown; the GUI parts (toolbar,
+  // settings panel, cursor) join in through their own hooks.
+  virtual void show_help_box(bool shown);
+  // Builds the information box from the "Info" table and the statistics.
+  void update_info_box();
   virtual bool gui_shown() const { return false; }
   virtual bool toolbar_visible() const { return false; }
 
@@ -117,6 +129,17 @@ class AquariumApplication : public SaverApplication {
   SettingsLoad settings_load_ = SettingsLoad::Defaults;
   render::TextTable system_texts_;
   render::TextTable gui_texts_;
+  render::TextTable info_texts_;
+  render::TextTable help_texts_;
+  render::TextTable gui_info_;
+  std::unique_ptr<platform::FontService> own_fonts_;
+  std::unique_ptr<AquariumOverlays> overlays_;
+  // The information box's fixed lines, and its whole text, rebuilt every
+  // frame it shows in storage kept from frame to frame.
+  std::string info_lines_;
+  std::string device_line_;
+  std::string info_text_;
+  std::string help_text_;
   // The rendering devices (one for now) and the effects shared across them.
   render::RenderDevices render_devices_;
   render::EffectPools effect_pools_;

@@ -8,6 +8,7 @@
 #include "base/user_settings.h"
 #include "host/aquarium_application.h"
 #include "platform/dialogs.h"
+#include "platform/fake_font_service.h"
 #include "platform/fake_instance_registry.h"
 #include "platform/fake_keyboard_lock.h"
 #include "platform/fake_music_backend.h"
@@ -54,6 +55,7 @@ class AppHarness {
     base::feature_locks().word = 0;
     windows.foreign_windows[4242] = base::Rect{0, 0, 152, 112};
     services.keyboard = &keyboard;
+    services.fonts = &fonts;
   }
 
   // The tests' own folder: the build's program folder, where the content
@@ -89,6 +91,7 @@ class AppHarness {
   platform::FakeMusicBackend music;
   platform::FakeSoundBackend sound;
   platform::FakeKeyboardLock keyboard;
+  platform::FakeFontService fonts;
   gfx::RecordingDevice* last_device = nullptr;
   // Every device made, in order: the main device first, then the extras.
   std::vector<gfx::RecordingDevice*> devices;

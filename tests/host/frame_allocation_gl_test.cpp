@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app_harness.h"
+#include "host/accelerators.h"
 #include "support/allocation_counter.h"
 #include "support/gl_window.h"
 
@@ -24,6 +25,13 @@ TEST(ApplicationFrame, AllocatesNothingOnceTheTankIsUp) {
   ASSERT_TRUE(app.create_application());
   harness.drain();
   ASSERT_TRUE(app.aquarium().scene().loaded());
+  // The overlays show throughout: the logo, the information box (its text
+  // rebuilt every frame, its rate changing every second) and the help box.
+  app.on_command(host::command::kInfoBox);
+  app.on_command(host::command::kHelp);
+  ASSERT_NE(app.overlays(), nullptr);
+  ASSERT_TRUE(app.overlays()->info_box().built());
+  ASSERT_TRUE(app.overlays()->help_box().built());
   // Six seconds to settle, then eighteen more counted: every once-a-second
   // step runs in them, and the tank cycle (every 30 s) does not yet change
   // the tank, which would load.
@@ -33,7 +41,8 @@ TEST(ApplicationFrame, AllocatesNothingOnceTheTankIsUp) {
   }
   const long before = test_support::allocations();
   for (int frame = 0; frame < 150; ++frame) {
-    harness.now += 0.12;
+    // Frame times that vary, so that the rate shown changes.
+    harness.now += frame % 3 == 0 ? 0.09 : 0.12;
     app.render_frame();
   }
   EXPECT_EQ(test_support::allocations() - before, 0) << "allocations in 150 frames";
