@@ -123,17 +123,17 @@ void TextureText::add_glyphs(std::string_view text) {
     GlyphEntry entry;
     entry.code = static_cast<std::uint16_t>(code);
     entry.advance = shape.advance;
-    // The cell takes the advance and the line's height and any ink beyond
-    // them (an accent above a capital), so that no glyph loses a stroke and
-    // none reaches into its neighbour on the page.
-    const std::int32_t lo = std::min(0, shape.left);
-    const std::int32_t hi = std::max(shape.advance, shape.left + shape.width);
-    entry.ink_offset = lo;
-    entry.width = std::max(hi - lo, 1);
+    // The cell on the page, and the quad on the screen, hold the ink and
+    // nothing else: no pixels are drawn where a glyph has no ink, nothing is
+    // cut where its ink passes its advance or the line (an accent above a
+    // capital), and no glyph reaches into its neighbour on the page.
     entry.line_height = std::max(font.metrics().height(), 1);
-    entry.ink_top = shape.coverage.empty() ? 0 : std::min(0, shape.top);
-    const std::int32_t bottom = shape.coverage.empty() ? 0 : shape.top + shape.height;
-    entry.height = std::max(entry.line_height, bottom) - entry.ink_top;
+    if (!shape.coverage.empty()) {
+      entry.ink_offset = shape.left;
+      entry.ink_top = shape.top;
+      entry.width = shape.width;
+      entry.height = shape.height;
+    }
     glyphs_.push_back(entry);
     if (code < 256) byte_glyph_[code] = static_cast<std::int32_t>(glyphs_.size());
   });
@@ -147,7 +147,7 @@ bool TextureText::rasterise_pages() {
   std::size_t page = 0;
   bool any = false;
   for (GlyphEntry& entry : glyphs_) {
-    if (entry.width > size || entry.height > size) {
+    if (entry.width == 0 || entry.height == 0 || entry.width > size || entry.height > size) {
       entry.page = kSkippedPage;
       continue;
     }

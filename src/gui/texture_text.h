@@ -31,7 +31,7 @@ struct TextBoxStyle {
 // Text drawn straight over the 3D view. The glyphs a text needs are drawn
 // once into square glyph pages (textures whose alpha is the glyph's
 // coverage in sixteen steps, their colour white), and the text is two
-// triangles per visible character, coloured by the vertices; an optional
+// triangles over the ink of each visible character, coloured by the vertices; an optional
 // box behind it and a shadow under it. A new text of glyphs already on the
 // pages only rewrites the vertices.
 //
@@ -110,10 +110,10 @@ class TextureText {
     std::uint32_t uses = 0;
     std::int32_t left = 0;  // on the page
     std::int32_t top = 0;
-    std::int32_t width = 0;  // of the cell
+    std::int32_t width = 0;  // of the cell: the glyph's ink (0 without ink)
     std::int32_t height = 0;
-    std::int32_t ink_offset = 0;  // cell left relative to the pen
-    std::int32_t ink_top = 0;     // cell top relative to the line's top (0 or less)
+    std::int32_t ink_offset = 0;   // cell left relative to the pen
+    std::int32_t ink_top = 0;      // cell top relative to the line's top
     std::int32_t line_height = 0;  // of its font
     std::int32_t advance = 0;
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;

@@ -88,9 +88,9 @@ TEST_F(TextureTextTest, InkBeyondTheCellKeepsItsPlace) {
   EXPECT_EQ(device.texel(page, 2, 0), 0u);
   EXPECT_EQ(text_corner(text, 0), std::make_pair(9.0f, 18.0f));
   const gui::ScreenVertex& far = text.vertices()[6 + 6 + 2];
-  EXPECT_FLOAT_EQ(far.x, 9.0f + 4.0f) << "the cell holds the advance";
-  EXPECT_FLOAT_EQ(far.y, 18.0f + 10.0f) << "and the line below the ink";
-  EXPECT_EQ(text.extent(), (render::TextSize{3, 8})) << "the line keeps its height";
+  EXPECT_FLOAT_EQ(far.x, 9.0f + 2.0f) << "the quad covers the ink alone";
+  EXPECT_FLOAT_EQ(far.y, 18.0f + 3.0f);
+  EXPECT_EQ(text.extent(), (render::TextSize{3, 8})) << "the line keeps its advance and height";
 }
 
 TEST_F(TextureTextTest, SpacesAndTheSkipCharacterHaveNoGlyphsButMoveThePen) {
@@ -130,7 +130,7 @@ TEST_F(TextureTextTest, GlyphsLargerThanAPageAreLeftOut) {
     const char* name;
     std::int32_t page, height, advance;
   };
-  const Case cases[] = {{"too tall", 16, -20, 4}, {"too wide", 32, -8, 40}};
+  const Case cases[] = {{"too tall", 16, -24, 4}, {"too wide", 32, -8, 40}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     platform::FakeFont big(c.height, c.advance);
@@ -142,9 +142,9 @@ TEST_F(TextureTextTest, GlyphsLargerThanAPageAreLeftOut) {
 }
 
 TEST_F(TextureTextTest, PagesFillInRowsThenOverflowToNewPages) {
-  // 16-pixel pages hold three 4 x 8 cells in a row (with a pixel between)
+  // 12-pixel pages hold three 3 x 6 cells in a row (with a pixel between)
   // and no second row.
-  gui::TextureText text(program, 16);
+  gui::TextureText text(program, 12);
   ASSERT_TRUE(text.build("abcdefg", nullptr, font));
   ASSERT_EQ(text.page_count(), 3u);
   EXPECT_EQ(text.page_vertices(0), 18u);
@@ -155,9 +155,9 @@ TEST_F(TextureTextTest, PagesFillInRowsThenOverflowToNewPages) {
     EXPECT_LE(v.u, 1.0f);
     EXPECT_LE(v.v, 1.0f);
   }
-  // 'c' sits at x 10 of page 0; 'd' opens page 1 and is drawn fourth.
+  // 'c' sits at x 8 of page 0; 'd' opens page 1 and is drawn fourth.
   const std::size_t c_text = 6 + 18 + 2 * 6;
-  EXPECT_FLOAT_EQ(text.vertices()[c_text].u, 10.0f / 16.0f);
+  EXPECT_FLOAT_EQ(text.vertices()[c_text].u, 8.0f / 12.0f);
   EXPECT_FLOAT_EQ(text_corner(text, 0, 1).first, 12.0f);
 }
 

@@ -40,8 +40,10 @@ bool in_emblem(double x, double y) {
                     inside_triangle(x, y, cx - half_length + 6.0, cy, 11.5, cy, 6.0, cy + 12.0);
   const bool fin = inside_triangle(x, y, 34.0, cy - 11.0, 46.0, cy - 12.5, 38.0, cy - 19.0);
   const bool eye = inside_circle(x, y, cx + 16.0, cy - 3.0, 2.4);
-  const bool gill = std::fabs(std::hypot(x - (cx + 24.0), y - cy) - 14.0) < 0.7 && x < cx + 12.0 &&
-                    std::fabs(y - cy) < 7.5;
+  // The gill cover's edge: a thin arc behind the eye, bulging towards the
+  // tail.
+  const bool gill = std::fabs(std::hypot(x - (cx + 19.0), y - cy) - 13.0) < 0.55 && x < cx + 9.0 &&
+                    std::fabs(y - cy) < 8.0;
   auto ring = [&](double bx, double by, double r) {
     const double d = std::hypot(x - bx, y - by);
     return d <= r && d >= r - 1.6;
