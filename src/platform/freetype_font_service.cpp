@@ -130,7 +130,10 @@ struct FaceFile {
 
 bool find_face(const FontRequest& request, FaceFile& out) {
   static std::once_flag init;
-  std::call_once(init, [] { FcInit(); });
+  std::call_once(init, [] {
+    // The library's configuration lives until the program ends.
+    if (FcInit() == FcTrue) std::atexit(FcFini);
+  });
   FcPattern* pattern = FcPatternCreate();
   if (pattern == nullptr) return false;
   FcPatternAddString(pattern, FC_FAMILY,
