@@ -104,7 +104,9 @@ TEST(ExtraMonitors, TheFullScreenSaverDrawsTheSceneThereAndPresentsItFirst) {
   harness.now += 0.03;
   app.render_frame();
   EXPECT_GT(draws(extra), 0);
-  EXPECT_EQ(draws(extra), draws(main)) << "the same scene, and nothing more, on the other monitor";
+  // The main device also draws the logo over the scene; the other monitor
+  // shows the scene alone.
+  EXPECT_EQ(draws(extra) + 1, draws(main)) << "the same scene, without the overlays, on the other monitor";
   EXPECT_EQ(extra.calls.at(0), "viewport 0 0 1280 1024");
   EXPECT_EQ(extra.calls.back(), "present");
   EXPECT_LT(extra.last_present_order, main.last_present_order);
