@@ -140,7 +140,7 @@ Picture coral_texture(const BranchingCoral& coral) {
       base::Vec4 colour = mix(coral.base, coral.tip, smoothstep(0.25f, 0.95f, v));
       // Polyps: small pale cups in rows around the branch.
       const float cell_u = u * 10.0f;
-      const float cell_v = v * 40.0f + (static_cast<int>(cell_u) % 2) * 0.5f;
+      const float cell_v = v * 40.0f + static_cast<float>(static_cast<int>(cell_u) % 2) * 0.5f;
       const float du = cell_u - std::floor(cell_u) - 0.5f;
       const float dv = cell_v - std::floor(cell_v) - 0.5f;
       const float cup = smoothstep(0.32f, 0.18f, std::sqrt(du * du + dv * dv));
