@@ -6,21 +6,47 @@ FUZZ_SECONDS ?= 20
 JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-release test-asan test-fuzz bench clean
+.PHONY: all deps deps-run build programs run test test-release test-asan test-fuzz bench clean
 
 all: build
 
-deps:
-	@scripts/install-deps
+# What building and running the programs needs, and what the tests add.
+deps-run:
+	@scripts/install-deps run
 
+deps:
+	@scripts/install-deps test
+
+# Everything: the programs, the content, the tests and the benchmarks.
 build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DPT_TESTS=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only what `make run` runs. A fresh build folder is set up without the tests
+# (no GoogleTest needed); one set up by `make build` keeps them, unbuilt.
+programs: deps-run
+	@if [ ! -f $(BUILD)/CMakeCache.txt ]; then \
+	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DPT_TESTS=OFF $(CMAKE_FLAGS) >/dev/null; \
+	else \
+	  cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null; \
+	fi
+	@cmake --build $(BUILD) -j $(JOBS) --target programs
+
+run: programs
 	@scripts/run-aquarium $(BUILD)/bin
 
-test: test-release test-asan test-fuzz
+# The three phases, each timed.
+test:
+	@set -e; start=$$(date +%s); times=""; \
+	for phase in test-release test-asan test-fuzz; do \
+	  began=$$(date +%s); \
+	  $(MAKE) --no-print-directory $$phase; \
+	  took=$$(( $$(date +%s) - began )); \
+	  echo "== $$phase took $$((took / 60)) min $$((took % 60)) s"; \
+	  times="$$times $$phase $$((took / 60))m$$((took % 60))s"; \
+	done; \
+	took=$$(( $$(date +%s) - start )); \
+	echo "== make test took $$((took / 60)) min $$((took % 60)) s:$$times"
 
 test-release: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j 2
@@ -28,7 +54,7 @@ test-release: build
 # Everything that runs without a display, a GPU or a sound card, again under
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps
-	@cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DPT_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DPT_SANITIZE=ON -DPT_TESTS=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(ASAN) -j $(JOBS)
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN) --output-on-failure -j 2 -LE "gl|audio"
