@@ -24,6 +24,10 @@ using Settings = base::UserSettings;
 
 constexpr int64_t kUnitsPerSecond = 10'000'000;
 
+// A music list longer than this is not one the program wrote: it is left
+// alone and the list starts empty.
+constexpr std::size_t kMaxListFileBytes = 4u << 20;
+
 // A regular file we may read.
 bool readable_file(const std::string& path) {
   std::error_code error;
@@ -110,7 +114,7 @@ bool Playlist::load(const std::string& path) {
   player_.release_media();
   entries_.clear();
   current_ = nullptr;
-  const std::optional<std::vector<uint8_t>> bytes = base::read_file(path);
+  const std::optional<std::vector<uint8_t>> bytes = base::read_regular_file(path, kMaxListFileBytes);
   if (bytes) {
     const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     for (std::string& line : list_lines(text)) {
@@ -321,7 +325,7 @@ bool Playlist::import_list(PlaylistView* view) {
   if (!chosen || chosen->empty()) return false;
   last_folder_ = folder_of(*chosen);
   const std::size_t before = entries_.size();
-  if (const std::optional<std::vector<uint8_t>> bytes = base::read_file(*chosen)) {
+  if (const std::optional<std::vector<uint8_t>> bytes = base::read_regular_file(*chosen, kMaxListFileBytes)) {
     const std::string_view list(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     for (const std::string& name : list_entry_names(list, list_kind_of(*chosen))) {
       for (const std::string& candidate : candidate_paths(name, last_folder_)) {

@@ -84,7 +84,10 @@ HResult AppFramework::create_window() {
   }
   std::string error;
   window_ = services_.windows.create_window(desc, &error);
-  if (!window_) return kFail;
+  if (!window_) {
+    set_fatal_detail("The window could not be made: " + error);
+    return kFail;
+  }
   if (window_shape_ == platform::WindowShape::Framed) {
     // The stored rectangle is the outer one, frame included.
     base::Rect frame = window_->frame_extents();
@@ -152,7 +155,10 @@ HResult AppFramework::initialize_3d_environment() {
   build_present_parameters();
   std::string error;
   device_ = services_.create_device ? services_.create_device(*window_, present_params_, &error) : nullptr;
-  if (!device_) return kNoCompatibleDevices;
+  if (!device_) {
+    set_fatal_detail("No OpenGL 3.3 device could be made on this display: " + error);
+    return kNoCompatibleDevices;
+  }
   apply_window_position();
   HResult result = reset_3d_environment(true);
   if (failed(result)) return result;
@@ -206,11 +212,15 @@ void AppFramework::final_cleanup() {
   cleanup_3d_environment();
   enumeration_.clear();
   set_timer(0, 0);
-  if (failed(fatal_error_)) {
-    std::string text = device_error_text(fatal_error_, ErrorSeverity::Fatal);
-    if (!text.empty())
-      services_.dialogs.message_box(text, title_, platform::MB_ICONWARNING | platform::MB_OK);
-  }
+  if (failed(fatal_error_)) show_fatal_error();
+}
+
+void AppFramework::show_fatal_error() {
+  std::string text = device_error_text(fatal_error_, ErrorSeverity::Fatal);
+  if (text.empty()) return;
+  // What exactly failed, so that the user (or a log) can tell what is missing.
+  if (!fatal_detail_.empty()) text += "\n\n" + fatal_detail_;
+  services_.dialogs.message_box(text, title_, platform::MB_ICONWARNING | platform::MB_OK);
 }
 
 std::string AppFramework::device_description() const {
@@ -522,9 +532,7 @@ void AppFramework::fatal_error(HResult code) {
   if (window_) {
     send_message(platform::WM_CLOSE);
   } else {
-    std::string text = device_error_text(code, ErrorSeverity::Fatal);
-    if (!text.empty())
-      services_.dialogs.message_box(text, title_, platform::MB_ICONWARNING | platform::MB_OK);
+    show_fatal_error();
   }
 }
 

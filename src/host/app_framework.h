@@ -79,9 +79,19 @@ class AppFramework {
   HResult change_display_mode(bool full_screen);
   HResult toggle_windowed() { return change_display_mode(windowed_); }
   void set_topmost(bool topmost);
+  // The window is fully covered by others (or shows again): it pauses and its
+  // render timer stops meanwhile.
+  void on_covered(bool covered);
+  bool covered() const { return covered_; }
   // Records the first fatal error and closes the window (or, before there is
   // one, shows the error at once).
   void fatal_error(HResult code);
+  // What failed, in words, shown with the fatal error's text; the first
+  // one given stays.
+  void set_fatal_detail(std::string detail) {
+    if (fatal_detail_.empty()) fatal_detail_ = std::move(detail);
+  }
+  const std::string& fatal_detail() const { return fatal_detail_; }
   // Delivers a message to the window procedure as a sent message would be.
   int64_t send_message(uint32_t message, uint64_t wparam = 0, int64_t lparam = 0);
   void post_message(uint32_t message, uint64_t wparam = 0, int64_t lparam = 0);
@@ -102,6 +112,9 @@ class AppFramework {
   int back_buffer_height() const { return back_buffer_height_; }
   const base::Rect& window_rect() const { return window_rect_; }
   const base::Rect& client_rect() const { return client_rect_; }
+  // The client area the window has when it does not cover the screen; kept
+  // while it does.
+  const base::Rect& windowed_client_rect() const { return windowed_client_; }
   const DeviceSettings& device_settings() const { return device_settings_; }
   const render::DeviceEnumeration& enumeration() const { return enumeration_; }
   FrameTimer& frame_timer() { return frame_timer_; }
@@ -135,6 +148,10 @@ class AppFramework {
   // Whether this run covers further monitors: not inside another program's
   // window.
   virtual bool wants_extra_outputs() const { return window_shape_ != platform::WindowShape::Child; }
+  void show_fatal_error();
+  // Where the window goes when it does not cover the screen: the outer
+  // rectangle's top-left corner and the client area's size.
+  void set_windowed_placement(const base::Rect& rect);
 
   AppServices& services_;
   std::unique_ptr<platform::Window> window_;
@@ -153,6 +170,7 @@ class AppFramework {
   uint64_t parent_window_ = 0;
   base::Rect window_rect_;
   base::Rect client_rect_;
+  base::Rect windowed_client_;
   int min_track_width_ = 320;
   int min_track_height_ = 240;
   bool use_accelerators_ = false;
@@ -172,12 +190,14 @@ class AppFramework {
   int back_buffer_width_ = 0;
   int back_buffer_height_ = 0;
   HResult fatal_error_ = kOk;
+  std::string fatal_detail_;
   int last_mouse_x_ = 0;
   int last_mouse_y_ = 0;
   float aspect_ratio_ = 0.75f;  // height / width kept by a user resize
   bool quit_ = false;
   int exit_code_ = 0;
   bool dialog_switched_ = false;
+  bool covered_ = false;
 };
 
 }  // namespace host

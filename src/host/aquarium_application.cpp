@@ -87,8 +87,11 @@ HResult AquariumApplication::init_device_objects() {
   render_devices_.devices = output_devices();
   render_devices_.current = 0;
   // Every shaded drawing goes through the shared effect: no start without it.
-  if (!render::load_shared_effect(shared_effect_, effect_pools_, render_devices_, program_folder_))
+  if (!render::load_shared_effect(shared_effect_, effect_pools_, render_devices_, program_folder_)) {
+    set_fatal_detail("The effect file " + render::effect_path(program_folder_, "Shared", false) +
+                     " is missing or cannot be used.");
     return kFail;
+  }
   aquarium_.create_device_objects(render_devices_, effect_pools_, shared_effect_, shader_level(),
                                   device_->info().max_texture_size);
   const char* face = gui_info_.text(1001);

@@ -1,4 +1,7 @@
 #pragma once
+#include <optional>
+#include <span>
+
 #include "host/saver_mode.h"
 #include "platform/instance_registry.h"
 
@@ -9,6 +12,17 @@ namespace host {
 // the desktop mode; anything else 0.
 SaverMode instance_mode_of(const platform::InstanceIdentity& identity);
 
+// A desktop instance without a parent window: the live wallpaper. It lives
+// beside the other instances instead of replacing or deferring to them.
+bool is_wallpaper(const platform::InstanceIdentity& identity);
+
+// The running instance the protocol deals with, from a list of the running
+// ones: the first with the window class and title, else the first with the
+// desktop title. A wallpaper looks only at wallpapers, everything else never
+// at them.
+std::optional<platform::InstanceHandle> running_instance(std::span<const platform::InstanceHandle> running,
+                                                         bool wallpaper);
+
 // How long a new instance waits for a running one to close.
 inline constexpr int kCloseInstanceTimeoutMs = 5000;
 
@@ -16,6 +30,6 @@ inline constexpr int kCloseInstanceTimeoutMs = 5000;
 // instances: a full-screen saver never starts beside another instance; an
 // instance in another mode is told to close (unless this is a preview); an
 // instance in the same mode is brought to the front and this one quits.
-bool check_running_instance(platform::InstanceRegistry& instances, SaverMode mode);
+bool check_running_instance(platform::InstanceRegistry& instances, SaverMode mode, bool wallpaper = false);
 
 }  // namespace host

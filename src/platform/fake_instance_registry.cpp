@@ -15,14 +15,13 @@ bool FakeInstanceRegistry::set_title(const std::string& title) {
   return true;
 }
 
-std::optional<InstanceHandle> FakeInstanceRegistry::find(std::string_view window_class,
-                                                         std::string_view title) {
+std::vector<InstanceHandle> FakeInstanceRegistry::list() {
+  ++lists;
+  std::vector<InstanceHandle> handles;
   for (const Peer& peer : peers_) {
-    if (peer.running && identity_matches(peer.handle.identity, window_class, title)) {
-      return peer.handle;
-    }
+    if (peer.running) handles.push_back(peer.handle);
   }
-  return std::nullopt;
+  return handles;
 }
 
 std::optional<int64_t> FakeInstanceRegistry::send(const InstanceHandle& handle, const Message& message,

@@ -30,7 +30,7 @@ class FakeInstanceRegistry final : public InstanceRegistry {
   bool register_instance(const InstanceIdentity& identity) override;
   void unregister_instance() override;
   bool set_title(const std::string& title) override;
-  std::optional<InstanceHandle> find(std::string_view window_class, std::string_view title) override;
+  std::vector<InstanceHandle> list() override;
   std::optional<int64_t> send(const InstanceHandle& peer, const Message& message, int timeout_ms) override;
   bool post(const InstanceHandle& peer, const Message& message) override;
   void complete(uint64_t reply_token, int64_t result) override;
@@ -49,6 +49,7 @@ class FakeInstanceRegistry final : public InstanceRegistry {
 
   std::optional<InstanceIdentity> registered;  // what is published now
   std::vector<Delivery> deliveries;
+  int lists = 0;  // how often the running instances were listed
   std::vector<std::pair<uint64_t, int64_t>> completions;
 
  private:

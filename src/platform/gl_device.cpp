@@ -148,6 +148,11 @@ class GlDevice final : public Device {
   GlDevice(SDL_Window* window, SDL_GLContext context) : window_(window), context_(context) {
     // Making a context makes it current.
     current_device = this;
+    // SDL's offscreen driver draws into a pbuffer, whose swap does nothing:
+    // without a wait per frame the driver queues every frame's commands and
+    // memory grows without bound.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    finish_each_frame_ = driver != nullptr && SDL_strcmp(driver, "offscreen") == 0;
   }
   ~GlDevice() override {
     if (current_device == this) current_device = nullptr;
@@ -252,6 +257,7 @@ class GlDevice final : public Device {
   bool present() override {
     make_current();
     SDL_GL_SwapWindow(window_);
+    if (finish_each_frame_) glFinish();
     return true;
   }
 
@@ -723,6 +729,7 @@ class GlDevice final : public Device {
 
   SDL_Window* window_;
   SDL_GLContext context_;
+  bool finish_each_frame_ = false;
   GLuint vertex_array_ = 0;
   PresentParams params_;
   Viewport viewport_;

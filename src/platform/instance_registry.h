@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/instance_identity.h"
 #include "platform/message.h"
@@ -32,9 +33,14 @@ class InstanceRegistry {
   // Changes the published title; false when not registered.
   virtual bool set_title(const std::string& title) = 0;
 
-  // Another running instance whose class and title match (ignoring ASCII
-  // case; an empty name matches anything). Never this process itself.
-  virtual std::optional<InstanceHandle> find(std::string_view window_class, std::string_view title) = 0;
+  // Every other running instance of this user, each asked for its identity
+  // once (never this process itself). Instances that do not answer in time
+  // are left out; the wait for them is paid once, not once each.
+  virtual std::vector<InstanceHandle> list() = 0;
+
+  // The first listed instance whose class and title match (ignoring ASCII
+  // case; an empty name matches anything).
+  std::optional<InstanceHandle> find(std::string_view window_class, std::string_view title);
 
   // Delivers a message and waits up to `timeout_ms` (-1: forever) for the
   // peer's main thread to handle it. Empty on time-out or when the peer is

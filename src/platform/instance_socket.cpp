@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "platform/instance_wire.h"
 
@@ -91,6 +92,64 @@ Connection connect_to(const std::string& path, const Deadline& deadline) {
   else if (error == ENOENT)
     connection.status = ConnectStatus::Missing;
   return connection;
+}
+
+bool send_frame(int fd, std::span<const uint8_t> frame, const Deadline& deadline) {
+  return write_all(fd, frame, deadline);
+}
+
+void read_replies(std::span<PendingIdentity> pending, const Deadline& deadline) {
+  struct Progress {
+    std::vector<uint8_t> bytes;
+    size_t frame_size = 0;  // known once the header is in
+    bool done = false;
+  };
+  std::vector<Progress> progress(pending.size());
+  std::vector<pollfd> fds;
+  std::vector<size_t> index;
+  for (;;) {
+    fds.clear();
+    index.clear();
+    for (size_t i = 0; i < pending.size(); ++i) {
+      if (progress[i].done) continue;
+      fds.push_back({pending[i].fd, POLLIN, 0});
+      index.push_back(i);
+    }
+    if (fds.empty()) return;
+    int ready = poll(fds.data(), fds.size(), deadline.remaining_ms());
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return;
+    for (size_t k = 0; k < fds.size(); ++k) {
+      if (fds[k].revents == 0) continue;
+      Progress& p = progress[index[k]];
+      const size_t want = p.frame_size != 0 ? p.frame_size : instance_wire::kHeaderBytes;
+      const size_t have = p.bytes.size();
+      p.bytes.resize(want);
+      ssize_t got = recv(fds[k].fd, p.bytes.data() + have, want - have, MSG_DONTWAIT);
+      if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
+        p.bytes.resize(have);
+        continue;
+      }
+      if (got <= 0) {
+        p.done = true;
+        continue;
+      }
+      p.bytes.resize(have + static_cast<size_t>(got));
+      if (p.frame_size == 0 && p.bytes.size() == instance_wire::kHeaderBytes) {
+        auto length = instance_wire::payload_length(
+            std::span<const uint8_t, instance_wire::kHeaderBytes>(p.bytes.data(), instance_wire::kHeaderBytes));
+        if (!length) {
+          p.done = true;
+          continue;
+        }
+        p.frame_size = instance_wire::kHeaderBytes + *length;
+      }
+      if (p.frame_size != 0 && p.bytes.size() == p.frame_size) {
+        pending[index[k]].reply.emplace(p.bytes.begin() + instance_wire::kHeaderBytes, p.bytes.end());
+        p.done = true;
+      }
+    }
+  }
 }
 
 std::optional<std::vector<uint8_t>> exchange(int fd, std::span<const uint8_t> frame,

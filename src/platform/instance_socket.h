@@ -43,6 +43,20 @@ Connection connect_to(const std::string& path, const Deadline& deadline);
 std::optional<std::vector<uint8_t>> exchange(int fd, std::span<const uint8_t> frame,
                                              const Deadline& deadline);
 
+// Writes a whole frame; false on an error or the deadline.
+bool send_frame(int fd, std::span<const uint8_t> frame, const Deadline& deadline);
+
+// A request sent on an open connection whose reply is awaited.
+struct PendingIdentity {
+  int fd = -1;
+  std::string path;
+  std::optional<std::vector<uint8_t>> reply;  // the reply's payload, once read whole
+};
+
+// Reads one reply frame on each connection, all at the same time, until each
+// has its reply, failed, or the deadline passed. Closes nothing.
+void read_replies(std::span<PendingIdentity> pending, const Deadline& deadline);
+
 // Connects, exchanges, closes. Empty when any step fails.
 std::optional<std::vector<uint8_t>> request(const std::string& path, std::span<const uint8_t> frame,
                                             const Deadline& deadline);

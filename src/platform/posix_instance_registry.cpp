@@ -26,6 +26,7 @@ namespace platform {
 namespace wire = instance_wire;
 using instance_socket::ConnectStatus;
 using instance_socket::Deadline;
+using instance_socket::PendingIdentity;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -185,9 +186,9 @@ std::string PosixInstanceRegistry::socket_path() const {
   return socket_path_;
 }
 
-std::optional<InstanceHandle> PosixInstanceRegistry::find(std::string_view window_class,
-                                                          std::string_view title) {
-  if (folder_.empty()) return std::nullopt;
+std::vector<InstanceHandle> PosixInstanceRegistry::list() {
+  std::vector<InstanceHandle> found;
+  if (folder_.empty()) return found;
   std::vector<std::string> names;
   if (DIR* dir = opendir(folder_.c_str())) {
     while (dirent* entry = readdir(dir)) names.emplace_back(entry->d_name);
@@ -196,8 +197,13 @@ std::optional<InstanceHandle> PosixInstanceRegistry::find(std::string_view windo
   std::sort(names.begin(), names.end());
   const std::string own_path = socket_path();
   const auto own_pid = static_cast<int32_t>(getpid());
-  const std::vector<uint8_t> question = wire::identify_request();
 
+  // Every instance is asked at once and the answers are awaited together,
+  // so instances that cannot answer (stopped, stuck) cost one time-out in
+  // all, not one each.
+  std::vector<PendingIdentity> asked;
+  Deadline deadline(kIdentifyTimeoutMs);
+  const std::vector<uint8_t> question = wire::identify_request();
   for (const std::string& name : names) {
     if (name[0] == '.' && ends_with(name, kTemporarySuffix)) {
       remove_if_orphaned(folder_, name);
@@ -206,7 +212,6 @@ std::optional<InstanceHandle> PosixInstanceRegistry::find(std::string_view windo
     if (!ends_with(name, kSocketSuffix)) continue;
     std::string path = folder_ + name;
     if (path == own_path) continue;
-    Deadline deadline(kIdentifyTimeoutMs);
     auto connection = instance_socket::connect_to(path, deadline);
     if (connection.status == ConnectStatus::Refused) {
       // Nobody listens: its process was killed before it could clean up.
@@ -214,16 +219,21 @@ std::optional<InstanceHandle> PosixInstanceRegistry::find(std::string_view windo
       continue;
     }
     if (connection.status != ConnectStatus::Connected) continue;
-    auto reply = instance_socket::exchange(connection.fd, question, deadline);
-    close(connection.fd);
-    if (!reply) continue;
-    auto identity = wire::parse_identity_reply(*reply);
-    if (!identity || identity->pid == own_pid) continue;
-    if (identity_matches(*identity, window_class, title)) {
-      return InstanceHandle{std::move(*identity), std::move(path)};
+    if (!instance_socket::send_frame(connection.fd, question, deadline)) {
+      close(connection.fd);
+      continue;
     }
+    asked.push_back(PendingIdentity{connection.fd, std::move(path), {}});
   }
-  return std::nullopt;
+  instance_socket::read_replies(asked, deadline);
+  for (PendingIdentity& peer : asked) {
+    close(peer.fd);
+    if (!peer.reply) continue;
+    auto identity = wire::parse_identity_reply(*peer.reply);
+    if (!identity || identity->pid == own_pid) continue;
+    found.push_back(InstanceHandle{std::move(*identity), std::move(peer.path)});
+  }
+  return found;
 }
 
 std::optional<int64_t> PosixInstanceRegistry::send(const InstanceHandle& peer, const Message& message,

@@ -12,8 +12,9 @@
 namespace platform {
 
 // Instances publish themselves as Unix-domain stream sockets in one private
-// folder (the runtime folder). Finding lists the folder and asks every socket
-// for its identity; a socket nobody listens on any more is removed.
+// folder (the runtime folder). Listing reads the folder and asks every socket
+// for its identity, all at once; a socket nobody listens on any more is
+// removed.
 //
 // A registered instance runs one listener thread. It answers identity
 // requests itself and hands messages to the main thread through the inbox;
@@ -33,7 +34,7 @@ class PosixInstanceRegistry final : public InstanceRegistry {
   bool register_instance(const InstanceIdentity& identity) override;
   void unregister_instance() override;
   bool set_title(const std::string& title) override;
-  std::optional<InstanceHandle> find(std::string_view window_class, std::string_view title) override;
+  std::vector<InstanceHandle> list() override;
   std::optional<int64_t> send(const InstanceHandle& peer, const Message& message, int timeout_ms) override;
   bool post(const InstanceHandle& peer, const Message& message) override;
   void complete(uint64_t reply_token, int64_t result) override;

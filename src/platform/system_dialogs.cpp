@@ -1,7 +1,13 @@
 #include <SDL2/SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +15,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/folders.h"
+#include "platform/posix_termination_requests.h"
 #include "platform/process.h"
 
 namespace platform {
@@ -22,6 +29,46 @@ int first_answer(uint32_t style) {
       return IDOK;
   }
 }
+
+// The answer of a box that was closed without a choice.
+int cancel_answer(uint32_t style) {
+  switch (style & 0xF) {
+    case MB_YESNO:
+      return IDNO;
+    case MB_OKCANCEL:
+      return IDCANCEL;
+    default:
+      return IDOK;
+  }
+}
+
+// How often a wait for a box looks for a termination request.
+constexpr int kWaitSliceMs = 100;
+
+// While a box is open, a termination request (SIGTERM) closes the box
+// instead of waiting for the user, and is handed on to the handler that was
+// there before once the box is gone: the program then ends as it would have
+// without the box.
+class TerminationWhileShown {
+ public:
+  TerminationWhileShown() { catching_ = requests_.catch_requests(); }
+  ~TerminationWhileShown() {
+    requests_.stop_catching();
+    if (requested_) std::raise(SIGTERM);
+  }
+  TerminationWhileShown(const TerminationWhileShown&) = delete;
+  TerminationWhileShown& operator=(const TerminationWhileShown&) = delete;
+
+  bool requested() {
+    if (catching_ && requests_.take_request()) requested_ = true;
+    return requested_;
+  }
+
+ private:
+  PosixTerminationRequests requests_;
+  bool catching_ = false;
+  bool requested_ = false;
+};
 
 std::string find_on_path(const std::string& name) {
   const char* path = std::getenv("PATH");
@@ -75,13 +122,21 @@ class SystemDialogs final : public Dialogs {
   explicit SystemDialogs(Process& process) : process_(process) {}
 
   int message_box(const std::string& text, const std::string& caption, uint32_t style) override {
+    // Warnings and errors also go where a terminal or a log sees them: the
+    // box may be on a screen nobody looks at.
+    TerminationWhileShown termination;
+    const uint32_t icon = style & 0xF0;
+    if (icon == MB_ICONWARNING || icon == MB_ICONERROR) {
+      std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+      std::fflush(stderr);
+    }
     if (have_display()) {
       std::string zenity = find_on_path("zenity");
       if (!zenity.empty()) {
-        if (auto answer = with_zenity(zenity, text, caption, style)) return *answer;
+        if (auto answer = with_zenity(zenity, text, caption, style, termination)) return *answer;
       }
     }
-    return with_sdl(text, caption, style);
+    return with_sdl(text, caption, style, termination);
   }
 
   std::optional<std::string> choose_file(const FileDialogRequest& request) override {
@@ -163,7 +218,7 @@ class SystemDialogs final : public Dialogs {
   }
 
   std::optional<int> with_zenity(const std::string& zenity, const std::string& text,
-                                 const std::string& caption, uint32_t style) {
+                                 const std::string& caption, uint32_t style, TerminationWhileShown& termination) {
     uint32_t buttons = style & 0xF;
     std::vector<std::string> argv{zenity};
     if (buttons == MB_OKCANCEL || buttons == MB_YESNO) {
@@ -182,14 +237,71 @@ class SystemDialogs final : public Dialogs {
     argv.push_back("--text=" + text);
     ProcessStart started = process_.start(zenity, argv, false);
     if (!started.handle) return std::nullopt;
-    std::optional<int> code = process_.wait(*started.handle, -1);
-    if (!code || *code > 1) return std::nullopt;
+    std::optional<int> code;
+    while (!(code = process_.wait(*started.handle, kWaitSliceMs))) {
+      if (!process_.is_running(*started.handle)) return std::nullopt;
+      if (termination.requested()) {
+        process_.send_signal(*started.handle, SIGTERM);
+        process_.wait(*started.handle, -1);
+        return cancel_answer(style);
+      }
+    }
+    if (*code > 1) return std::nullopt;
     if (buttons == MB_YESNO) return *code == 0 ? IDYES : IDNO;
     if (buttons == MB_OKCANCEL) return *code == 0 ? IDOK : IDCANCEL;
     return IDOK;
   }
 
-  static int with_sdl(const std::string& text, const std::string& caption, uint32_t style) {
+  // SDL's box runs in a child process of our own, in a process group of its
+  // own, so that a termination request can close it (with whatever SDL
+  // starts for it) instead of waiting for the user.
+  static int with_sdl(const std::string& text, const std::string& caption, uint32_t style,
+                      TerminationWhileShown& termination) {
+    if (!have_display()) return first_answer(style);
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return first_answer(style);
+    const pid_t child = fork();
+    if (child < 0) {
+      close(fds[0]);
+      close(fds[1]);
+      return first_answer(style);
+    }
+    if (child == 0) {
+      setpgid(0, 0);
+      // The box's processes end on a termination request, whatever this
+      // process does with one.
+      std::signal(SIGTERM, SIG_DFL);
+      close(fds[0]);
+      const int answer = show_sdl_box(text, caption, style);
+      (void)!write(fds[1], &answer, sizeof answer);
+      _exit(0);
+    }
+    close(fds[1]);
+    setpgid(child, child);
+    int answer = 0;
+    bool answered = false;
+    for (;;) {
+      pollfd entry{fds[0], POLLIN, 0};
+      const int ready = poll(&entry, 1, kWaitSliceMs);
+      if (ready > 0) {
+        answered = read(fds[0], &answer, sizeof answer) == static_cast<ssize_t>(sizeof answer);
+        break;
+      }
+      if (ready < 0 && errno != EINTR) break;
+      if (termination.requested()) {
+        kill(-child, SIGTERM);
+        answer = cancel_answer(style);
+        answered = true;
+        break;
+      }
+    }
+    close(fds[0]);
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return answered && answer > 0 ? answer : first_answer(style);
+  }
+
+  static int show_sdl_box(const std::string& text, const std::string& caption, uint32_t style) {
     uint32_t buttons = style & 0xF;
     SDL_MessageBoxButtonData data[2]{};
     int count = 1;
@@ -210,7 +322,7 @@ class SystemDialogs final : public Dialogs {
     if ((style & 0xF0) == MB_ICONWARNING) flags = SDL_MESSAGEBOX_WARNING;
     SDL_MessageBoxData box{flags, nullptr, caption.c_str(), text.c_str(), count, data, nullptr};
     int answer = 0;
-    if (!have_display() || SDL_ShowMessageBox(&box, &answer) != 0 || answer <= 0) return first_answer(style);
+    if (SDL_ShowMessageBox(&box, &answer) != 0 || answer <= 0) return first_answer(style);
     return answer;
   }
 

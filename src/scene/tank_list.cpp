@@ -24,6 +24,8 @@ namespace {
 
 constexpr std::string_view kTankPrefix = "tank";
 constexpr std::string_view kBitmapExtension = ".bmp";
+// A tank cycle longer than this is not one the program wrote.
+constexpr std::size_t kMaxCycleFileBytes = 1u << 20;
 
 // The name of a "Tank*.bmp" file, or nothing for any other file. A name with
 // a line break could not be written to the cycle file as one line.
@@ -122,7 +124,9 @@ bool TankList::read_cycle_list(const std::string& path, const base::UserSettings
   cycle_interval_ = base::interval_seconds(settings, base::UserSettings::kTankCycleInterval, state);
   cycle_.clear();
   cycle_changed_ = false;
-  const std::optional<std::vector<std::uint8_t>> bytes = base::read_file(path);
+  // Only a regular file of a sensible size: a pipe or a device in its place
+  // would block or never end.
+  const std::optional<std::vector<std::uint8_t>> bytes = base::read_regular_file(path, kMaxCycleFileBytes);
   if (!bytes) return false;
   const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   for (const std::string& name : cycle_file_names(text)) {

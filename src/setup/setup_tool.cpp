@@ -1,8 +1,10 @@
 #include "setup/setup_tool.h"
 
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
+#include "base/file_io.h"
 #include "host/close_instances.h"
 #include "host/instance_check.h"
 #include "platform/ascii.h"
@@ -53,10 +55,28 @@ std::string short_file_name(std::string_view file_name) {
   return result + ".scr";
 }
 
-bool make_default_saver(const SetupServices& services) {
+bool make_default_saver(const SetupServices& services, std::string* report) {
   const std::string path = services.program_folder + short_file_name(kStubFileName);
   bool written = services.registry.write_string(platform::Hive::User, kDesktopKey, kSaverValue, path);
-  update_preferences_file(services.home_folder, services.saver_command);
+  PreferencesUpdate update = update_preferences_file(services.home_folder, services.saver_command);
+  if (report != nullptr) {
+    std::string line = written ? "Made the aquarium the screen saver" : "Could not record the aquarium as the screen saver";
+    switch (update) {
+      case PreferencesUpdate::NoFile:
+        line += "; there is no ~/.xscreensaver, so XScreenSaver's settings were not edited.";
+        break;
+      case PreferencesUpdate::AlreadySelected:
+        line += "; ~/.xscreensaver already selects it and was not edited.";
+        break;
+      case PreferencesUpdate::Updated:
+        line += "; ~/.xscreensaver now selects it (the old file is ~/.xscreensaver.bak).";
+        break;
+      case PreferencesUpdate::Failed:
+        line += "; ~/.xscreensaver could not be edited and is unchanged.";
+        break;
+    }
+    *report = line;
+  }
   return written;
 }
 
@@ -82,28 +102,45 @@ DeleteResult delete_user_data(const std::string& documents_folder, const std::st
     fs::file_status status = fs::symlink_status(file, error);
     // A link goes, whatever it points at; its target stays.
     if (fs::is_regular_file(status) || fs::is_symlink(status)) fs::remove(file, error);
+    // Copies a save left behind when it was killed before it finished.
+    base::remove_temporaries_of(file, std::chrono::seconds(0));
   }
   if (!fs::is_empty(folder, error) || error) return DeleteResult::Kept;
   return fs::remove(folder, error) ? DeleteResult::Removed : DeleteResult::Kept;
 }
 
-void close_instances(platform::InstanceRegistry& instances) {
-  host::close_running_instances(instances, host::kCloseInstanceTimeoutMs);
-  // The desktop item of the original system has no counterpart here.
+int close_instances(platform::InstanceRegistry& instances) {
+  return host::close_running_instances(instances, host::kCloseInstanceTimeoutMs, true);
 }
 
-int run_setup(const SetupServices& services, std::string_view command_word) {
+int run_setup(const SetupServices& services, std::string_view command_word, std::string* report) {
+  std::string line;
   switch (action_for(command_word)) {
     case SetupAction::DeleteSaved:
-      delete_user_data(services.documents_folder, services.home_folder, services.program_folder);
+      switch (delete_user_data(services.documents_folder, services.home_folder, services.program_folder)) {
+        case DeleteResult::Removed:
+          line = "Deleted the saved settings, tank cycle and music list, and their folder.";
+          break;
+        case DeleteResult::Kept:
+          line = "Deleted the saved settings, tank cycle and music list; their folder stays, other files are in it.";
+          break;
+        case DeleteResult::Refused:
+          line = "Deleted nothing: the saved data's folder is not one that may be emptied.";
+          break;
+      }
       break;
     case SetupAction::DefaultSaver:
-      make_default_saver(services);
+      make_default_saver(services, &line);
       break;
-    case SetupAction::CloseInstances:
-      close_instances(services.instances);
+    case SetupAction::CloseInstances: {
+      const int closed = close_instances(services.instances);
+      line = closed == 0   ? std::string("No aquarium was running.")
+             : closed == 1 ? std::string("Closed 1 running aquarium.")
+                           : "Closed " + std::to_string(closed) + " running aquariums.";
       break;
+    }
   }
+  if (report != nullptr) *report = line;
   return 0;
 }
 

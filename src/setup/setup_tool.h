@@ -34,8 +34,9 @@ std::string short_file_name(std::string_view file_name);
 // Registers the screen saver: "SCRNSAVE.EXE" under "Control Panel\Desktop"
 // in the user's hive names the screen-saver program by its short name in the
 // program folder; a user of XScreenSaver also gets the aquarium selected
-// there. Returns whether the registry value was written.
-bool make_default_saver(const SetupServices& services);
+// there. Returns whether the registry value was written; `report` gets a
+// line saying what was done.
+bool make_default_saver(const SetupServices& services, std::string* report = nullptr);
 
 enum class DeleteResult {
   Refused,  // the folder is not one that may be emptied (see delete_user_data)
@@ -52,10 +53,12 @@ enum class DeleteResult {
 DeleteResult delete_user_data(const std::string& documents_folder, const std::string& home_folder,
                               const std::string& program_folder);
 
-// Tells every running instance of the aquarium to close.
-void close_instances(platform::InstanceRegistry& instances);
+// Tells every running instance of the aquarium, the live wallpaper included,
+// to close; returns how many there were.
+int close_instances(platform::InstanceRegistry& instances);
 
 // The whole run for the argument text; returns the exit code, always 0.
-int run_setup(const SetupServices& services, std::string_view command_word);
+// `report` gets one line saying what was done.
+int run_setup(const SetupServices& services, std::string_view command_word, std::string* report = nullptr);
 
 }  // namespace setup

@@ -57,7 +57,8 @@ std::string program_path(const platform::RegistryStore& registry, const std::str
 }
 
 int run_stub(StubServices& services, const std::vector<std::string>& argv) {
-  host::close_running_instances(services.instances, host::kCloseInstanceTimeoutMs);
+  // A live wallpaper stays: it pauses while the saver covers it.
+  host::close_running_instances(services.instances, host::kCloseInstanceTimeoutMs, false);
 
   const host::ParsedCommandLine command_line = host::parse_command_line(platform::join_command_line(argv));
   const bool under_daemon = host::take_xscreensaver_options(argv, services.window_variable).under_daemon;

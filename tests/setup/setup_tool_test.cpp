@@ -83,7 +83,7 @@ TEST_F(SetupRun, DefaultSaverAlsoSelectsTheAquariumForXScreenSaver) {
             "selected:\t\t1\n");
 }
 
-TEST_F(SetupRun, AnythingElseClosesTheRunningInstances) {
+TEST_F(SetupRun, AnythingElseClosesTheRunningInstancesAndTheWallpaper) {
   int closes = 0;
   auto counts = [&closes](const platform::Message& message) -> std::optional<int64_t> {
     if (message.id == host::MSG_CLOSE_INSTANCE) ++closes;
@@ -91,12 +91,38 @@ TEST_F(SetupRun, AnythingElseClosesTheRunningInstances) {
   };
   instances.add_peer({host::kWindowClass, host::kWindowTitle, false, 4, 11}, counts);
   instances.add_peer({host::kWindowClass, host::kDesktopTitle, true, 5, 12}, counts);
+  instances.add_peer({host::kWindowClass, host::kDesktopTitle, false, 5, 13}, counts);  // the wallpaper
   for (const char* word : {"DefaultSaver extra", ""}) {
     closes = 0;
-    EXPECT_EQ(run_setup(services, word), 0);
-    EXPECT_EQ(closes, 2) << word;
+    std::string report;
+    EXPECT_EQ(run_setup(services, word, &report), 0);
+    EXPECT_EQ(closes, 3) << word;
+    EXPECT_EQ(report, "Closed 3 running aquariums.");
   }
   EXPECT_EQ(saver_value(), std::nullopt);
+  // The instances were looked for once per run, not once per kind.
+  EXPECT_EQ(instances.lists, 2);
+}
+
+TEST_F(SetupRun, SaysInOneLineWhatItDid) {
+  const auto report_of = [this](const char* word) {
+    std::string report;
+    EXPECT_EQ(run_setup(services, word, &report), 0) << word;
+    EXPECT_EQ(report.find('\n'), std::string::npos) << report;
+    return report;
+  };
+  EXPECT_EQ(report_of(""), "No aquarium was running.");
+  EXPECT_EQ(report_of("DefaultSaver"),
+            "Made the aquarium the screen saver; there is no ~/.xscreensaver, so XScreenSaver's settings were "
+            "not edited.");
+  write(root.path() + "home/.xscreensaver", "programs:\t\\\n  lattice -root \\n\n");
+  EXPECT_EQ(report_of("DefaultSaver"),
+            "Made the aquarium the screen saver; ~/.xscreensaver now selects it (the old file is "
+            "~/.xscreensaver.bak).");
+  EXPECT_EQ(report_of("DefaultSaver"),
+            "Made the aquarium the screen saver; ~/.xscreensaver already selects it and was not edited.");
+  write(root.path() + "docs/Pelorin Tessaly/UserSet", "x");
+  EXPECT_EQ(report_of("DeleteSaved"), "Deleted the saved settings, tank cycle and music list, and their folder.");
 }
 
 // The user data folder in a documents folder of its own, and somewhere else
@@ -126,6 +152,9 @@ TEST_F(DeleteSaved, WithoutTheFolderItIsCreatedAndRemovedAgain) {
 
 TEST_F(DeleteSaved, RemovesTheProgramsFilesAndThenTheEmptyFolder) {
   for (const char* name : {"UserSet", "Musics.txt", "CycleTanks.txt"}) write(data() / name);
+  // Copies left by saves that were killed before they finished.
+  for (const char* name : {"UserSet.123-0.tmp", "Musics.txt.77-3.tmp", "CycleTanks.txt.5-1.tmp"})
+    write(data() / name);
   EXPECT_EQ(run(), DeleteResult::Removed);
   EXPECT_FALSE(fs::exists(data()));
 }

@@ -231,6 +231,8 @@ TEST_F(SaverStub, ClosesTheRunningInstancesBeforeStartingTheProgram) {
   instances.add_peer({"Other Class", "Other", false, 4, 10}, closes("other"));
   instances.add_peer({"PELORIN TESSALY CLASS", "pelorin tessaly", false, 4, 11}, closes("free-standing"));
   instances.add_peer({"Pelorin Tessaly Class", host::kDesktopTitle, true, 5, 12}, closes("desktop"));
+  // The live wallpaper stays: the saver covers it and it pauses.
+  instances.add_peer({"Pelorin Tessaly Class", host::kDesktopTitle, false, 5, 13}, closes("wallpaper"));
   size_t closed_at_start = 0;
   processes.on_start = [&](ProcessHandle) { closed_at_start = closed.size(); };
   program_ends_at_wait(1);
