@@ -75,6 +75,31 @@ void FishRenderer::draw(render::SharedConstants& constants, const model::MeshNod
   device->set_render_state(gfx::RenderState::AlphaTestEnable, 0);
 }
 
+void FishRenderer::draw_lines(render::SharedConstants& constants, const model::MeshNode& model,
+                              std::span<const base::Matrix> palette) {
+  gfx::Device* device = devices_.current_device();
+  if (device == nullptr || palette.empty() || !plain_.has_instance()) return;
+  set_skin_constants(constants, palette);
+  const std::size_t technique = plain_.current_technique_slot();
+  plain_.select_technique(render::kObjTechniqueLine, false);
+  draw_node_lines(model);
+  plain_.select_technique(technique, false);
+}
+
+void FishRenderer::draw_node_lines(const model::MeshNode& node) {
+  gfx::Device& device = *devices_.current_device();
+  if (node.has_geometry && node.bind_geometry(device)) {
+    const std::size_t passes = plain_.pass_count();
+    for (std::size_t index = 0; index < passes; ++index) {
+      if (plain_.begin_pass(index)) node.draw_raw(device, false);
+    }
+  }
+  for (const model::MeshNode* child = node.first_child.get(); child != nullptr;
+       child = child->next_sibling.get()) {
+    draw_node_lines(*child);
+  }
+}
+
 void FishRenderer::set_skin_constants(render::SharedConstants& constants,
                                       std::span<const base::Matrix> palette) {
   const base::Matrix identity = base::identity();

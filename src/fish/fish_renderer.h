@@ -33,6 +33,10 @@ class FishRenderer {
   // at most 20 matrices are taken). An empty palette draws nothing.
   void draw(render::SharedConstants& constants, const model::MeshNode& model,
             std::span<const base::Matrix> palette);
+  // The same fish as lines in the line colour (the wireframe view): every
+  // subset through the line technique, without materials.
+  void draw_lines(render::SharedConstants& constants, const model::MeshNode& model,
+                  std::span<const base::Matrix> palette);
 
  private:
   enum class Pass { Opaque, Transparent };
@@ -40,6 +44,7 @@ class FishRenderer {
   void set_skin_constants(render::SharedConstants& constants, std::span<const base::Matrix> palette);
   void draw_nodes(const model::MeshNode& node, Pass pass);
   void draw_node(const model::MeshNode& node, Pass pass);
+  void draw_node_lines(const model::MeshNode& node);
   render::EffectSet& effect_for(const model::MeshNode& node, gfx::Device& device);
 
   render::RenderDevices& devices_;

@@ -27,8 +27,13 @@ AppFramework::AppFramework(AppServices& services) : services_(services), frame_t
   base::Rect screen = services_.windows.primary_screen();
   int left = screen.left + (screen.width() - 800) / 2;
   int top = screen.top + (screen.height() - 600) / 2;
-  client_rect_ = base::Rect{0, 0, 800, 600};
-  window_rect_ = base::Rect{left, top, left + 800, top + 600};
+  set_windowed_placement(base::Rect{left, top, left + 800, top + 600});
+}
+
+void AppFramework::set_windowed_placement(const base::Rect& rect) {
+  window_rect_ = rect;
+  client_rect_ = base::Rect{0, 0, rect.width(), rect.height()};
+  windowed_client_ = client_rect_;
 }
 
 AppFramework::~AppFramework() {
@@ -254,8 +259,12 @@ std::string AppFramework::statistics_text() const {
 
 void AppFramework::read_window_rects() {
   if (!window_) return;
-  if (windowed_) window_rect_ = window_->window_rect();
   client_rect_ = window_->client_rect();
+  // Only a window that is not covering the screen tells its own place.
+  if (windowed_) {
+    window_rect_ = window_->window_rect();
+    windowed_client_ = client_rect_;
+  }
 }
 
 void AppFramework::handle_possible_size_change() {
@@ -297,13 +306,15 @@ void AppFramework::build_present_parameters() {
 }
 
 void AppFramework::adjust_window_style() {
-  if (!window_ || window_shape_ == platform::WindowShape::Child) return;
+  if (!window_ || window_shape_ == platform::WindowShape::Child || window_shape_ == platform::WindowShape::Desktop)
+    return;
   if (window_shape_ == platform::WindowShape::Framed) window_->set_fullscreen(!windowed_);
   if (!windowed_) {
     base::Rect screen = services_.windows.primary_screen();
     client_rect_ = base::Rect{0, 0, screen.width(), screen.height()};
   } else {
-    client_rect_ = window_->client_rect();
+    // Back to the window's own size, never the screen's it had meanwhile.
+    client_rect_ = windowed_client_;
   }
 }
 
@@ -311,13 +322,27 @@ void AppFramework::apply_window_position() {
   if (!window_) return;
   if (!windowed_) {
     window_->set_topmost(true);
-  } else if (window_shape_ != platform::WindowShape::Child) {
+  } else if (window_shape_ == platform::WindowShape::Framed) {
     window_->set_topmost(topmost_);
     base::Rect frame = window_->frame_extents();
     window_->move_to(window_rect_.left + frame.left, window_rect_.top + frame.top);
     window_->resize_client(client_rect_.width(), client_rect_.height());
   }
   window_->show();
+}
+
+void AppFramework::on_covered(bool covered) {
+  if (covered == covered_) return;
+  covered_ = covered;
+  // Nothing to draw while nothing of the window shows: no frames, and no
+  // timer waking the process for them.
+  if (covered) {
+    if (timer_id_ != 0) services_.windows.stop_timer(timer_id_);
+    pause(true);
+  } else {
+    if (timer_id_ != 0) services_.windows.start_timer(timer_id_, timer_interval_);
+    pause(false);
+  }
 }
 
 void AppFramework::set_topmost(bool topmost) {
@@ -485,6 +510,9 @@ int64_t AppFramework::window_procedure(uint32_t message, uint64_t wparam, int64_
       return 0;
     case platform::WM_POWERBROADCAST:
       return (wparam == 0 || wparam == 7) ? 1 : 0;
+    case platform::MSG_WINDOW_COVERED:
+      on_covered(wparam != 0);
+      return 0;
     case platform::MSG_BRING_TO_FRONT:
       if (window_) {
         if (window_->minimized()) window_->restore();
@@ -548,7 +576,7 @@ void AppFramework::set_timer(uint32_t id, int interval_ms) {
   if (timer_id_ != 0) services_.windows.stop_timer(timer_id_);
   timer_id_ = id;
   timer_interval_ = interval_ms;
-  if (id != 0 && window_) services_.windows.start_timer(id, interval_ms);
+  if (id != 0 && window_ && !covered_) services_.windows.start_timer(id, interval_ms);
 }
 
 void AppFramework::destroy_window() {

@@ -147,7 +147,9 @@ class AppFramework {
   void apply_cursor_clip();
   // Whether this run covers further monitors: not inside another program's
   // window.
-  virtual bool wants_extra_outputs() const { return window_shape_ != platform::WindowShape::Child; }
+  virtual bool wants_extra_outputs() const {
+    return window_shape_ != platform::WindowShape::Child && window_shape_ != platform::WindowShape::Desktop;
+  }
   void show_fatal_error();
   // Where the window goes when it does not cover the screen: the outer
   // rectangle's top-left corner and the client area's size.

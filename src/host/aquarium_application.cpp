@@ -42,7 +42,7 @@ void AquariumApplication::parse_command_line() {
 
 void AquariumApplication::load_settings_at_start() {
   base::Rect screen = services_.windows.primary_screen();
-  bool may_write = mode_ != SaverMode::Preview && !snapshot_;
+  bool may_write = mode_ != SaverMode::Preview && !snapshot_ && !wallpaper();
   settings_load_ =
       load_settings(base::user_settings(), user_data_folder_, screen.width(), screen.height(), may_write);
   load_language_table(system_texts_, "System");
@@ -224,8 +224,12 @@ void AquariumApplication::flip_camera_zoom() {
 void AquariumApplication::final_cleanup() {
   if (!final_cleanup_done_) {
     final_cleanup_done_ = true;
-    // A settings file that exists but could not be read is left alone.
-    if (mode_ != SaverMode::Preview && !snapshot_ && settings_load_ != SettingsLoad::Unreadable) {
+    // A settings file that exists but could not be read is left alone. The
+    // wallpaper only shows the settings: it runs beside the free-standing
+    // aquarium where they are changed, and must not write its older copy
+    // over theirs.
+    if (mode_ != SaverMode::Preview && !snapshot_ && !wallpaper() &&
+        settings_load_ != SettingsLoad::Unreadable) {
       if (mode_ == SaverMode::Standalone) store_window_state();
       aquarium_.store_state();
       playlist_.save_if_modified();
@@ -310,7 +314,7 @@ void AquariumApplication::on_started() {
 }
 
 void AquariumApplication::on_mouse(uint32_t message, uint64_t wparam, int64_t lparam) {
-  if (interactive_ && (message == platform::WM_LBUTTONDOWN || message == platform::WM_LBUTTONDBLCLK) &&
+  if (interactive_ && !wallpaper() && (message == platform::WM_LBUTTONDOWN || message == platform::WM_LBUTTONDBLCLK) &&
       !toolbar_visible() && !gui_shown()) {
     if (cursor_mode_ == 1) {
       drop_food_at(last_mouse_x_, last_mouse_y_);
@@ -339,15 +343,12 @@ void AquariumApplication::store_window_state() {
   s.set_flag(base::UserSettings::kWindowed, windowed_);
   s.set_i32(base::UserSettings::kWindowLeft, window_rect_.left);
   s.set_i32(base::UserSettings::kWindowTop, window_rect_.top);
-  s.set_i32(base::UserSettings::kWindowWidth, client_rect_.width());
-  s.set_i32(base::UserSettings::kWindowHeight, client_rect_.height());
+  // The windowed place and size, also while the window covers the screen.
+  s.set_i32(base::UserSettings::kWindowWidth, windowed_client_rect().width());
+  s.set_i32(base::UserSettings::kWindowHeight, windowed_client_rect().height());
 }
 
-void AquariumApplication::restore_window_state() {
-  base::Rect rect = settings_window_rect();
-  window_rect_ = rect;
-  client_rect_ = base::Rect{0, 0, rect.width(), rect.height()};
-}
+void AquariumApplication::restore_window_state() { set_windowed_placement(settings_window_rect()); }
 
 void AquariumApplication::toggle_windowed_aquarium() {
   if (windowed_) {

@@ -175,7 +175,7 @@ void AquariumScene::draw(bool wireframe, float frame_seconds, std::optional<gfx:
     constants_->set_line_colour(kWireframeColour);
     renderer_->draw_plain(*constants_, scene_.objects());
     for (const fish::Fish* one : fish_.fish()) {
-      if (one->model) fish_renderer_->draw(*constants_, *one->model, one->body.skin_palette());
+      if (one->model && one->visible) fish_renderer_->draw_lines(*constants_, *one->model, one->body.skin_palette());
     }
     device->set_render_state(gfx::RenderState::FillMode, gfx::kFillSolid);
     return;

@@ -64,10 +64,16 @@ void SaverApplication::parse_command_line() {
     mode_ = SaverMode::FullScreenSaver;
     parent_window_ = *daemon_window_;
   }
+  const uint64_t root = services_.windows.root_window();
+  if (wallpaper_requested_ && !daemon_window_) {
+    mode_ = SaverMode::ActiveDesktop;
+    parent_window_ = root;
+  }
+  wallpaper_ = mode_ == SaverMode::ActiveDesktop && root != 0 && parent_window_ == root;
 }
 
 bool SaverApplication::check_running_instance() {
-  return host::check_running_instance(services_.instances, mode_);
+  return host::check_running_instance(services_.instances, mode_, wallpaper_);
 }
 
 bool SaverApplication::locate_program_folder() {
@@ -88,6 +94,12 @@ void SaverApplication::choose_window_style() {
     parent_client = services_.windows.foreign_client_rect(parent_window_);
   }
   WindowStyle style = host::choose_window_style(mode_, services_.windows.primary_screen(), parent_client);
+  if (wallpaper_) {
+    // Its own window on the desktop instead of one inside the root window,
+    // which the window manager and the desktop's icons would hide.
+    style.shape = platform::WindowShape::Desktop;
+    style.client_rect = services_.windows.primary_screen();
+  }
   if (daemon_window_) {
     // The daemon's window covers the screen already; we draw inside it.
     style.shape = platform::WindowShape::Child;
@@ -166,17 +178,14 @@ HResult SaverApplication::create() {
   load_settings_at_start();
   if (mode_ == SaverMode::Standalone) {
     windowed_ = settings_windowed();
-    base::Rect rect = settings_window_rect();
-    window_rect_ = rect;
-    client_rect_ = base::Rect{0, 0, rect.width(), rect.height()};
+    set_windowed_placement(settings_window_rect());
   }
   if (snapshot_) {
     // A picture of a given size: always a window of exactly that client size.
     windowed_ = mode_ != SaverMode::FullScreenSaver;
     if (window_shape_ == platform::WindowShape::Framed) {
-      client_rect_ = base::Rect{0, 0, snapshot_->width, snapshot_->height};
-      window_rect_ = base::Rect{window_rect_.left, window_rect_.top, window_rect_.left + snapshot_->width,
-                                window_rect_.top + snapshot_->height};
+      set_windowed_placement(base::Rect{window_rect_.left, window_rect_.top, window_rect_.left + snapshot_->width,
+                                        window_rect_.top + snapshot_->height});
     }
   }
   HResult result = AppFramework::create();
@@ -194,7 +203,9 @@ HResult SaverApplication::create_window() {
   if (failed(result)) return result;
   platform::InstanceIdentity identity;
   identity.window_class = class_name_;
-  identity.title = title_;
+  // The wallpaper is known as one from the start, so that nothing starting
+  // meanwhile takes it for a free-standing run.
+  identity.title = wallpaper_ ? kDesktopTitle : title_;
   identity.has_parent = window_shape_ == platform::WindowShape::Child && mode_ != SaverMode::FullScreenSaver;
   identity.mode = static_cast<int32_t>(mode_);
   registered_ = services_.instances.register_instance(identity);
@@ -256,7 +267,8 @@ double SaverApplication::frame_move() {
       if (gui_busy()) {
         once_per_second(true);
       } else {
-        if (cursor_visible_) {
+        // The wallpaper's cursor is the desktop's: never hidden.
+        if (cursor_visible_ && !wallpaper_) {
           gui_idle_seconds_ += 1.0;
           if (gui_idle_seconds_ > base::runtime_state().cursor_hide_delay()) show_cursor(false);
         }
@@ -380,6 +392,8 @@ int SaverApplication::show_message(const std::string& text, uint32_t type) {
 }
 
 void SaverApplication::on_focus_regained() {
+  // The wallpaper never takes the focus from the windows above it.
+  if (wallpaper_) return;
   if (window_) {
     window_->focus();
     window_->raise();
@@ -421,6 +435,8 @@ int64_t SaverApplication::on_system_command(uint32_t command, int64_t) {
 }
 
 void SaverApplication::on_mouse(uint32_t message, uint64_t wparam, int64_t lparam) {
+  // Clicks and moves on the wallpaper are the desktop's, not the aquarium's.
+  if (wallpaper_) return;
   gui_mouse_message(message, wparam, lparam);
   if (!interactive_) return;
   if (platform::point_x(lparam) == last_mouse_x_ && platform::point_y(lparam) == last_mouse_y_) return;
@@ -446,10 +462,19 @@ void SaverApplication::on_activate_app(bool active) {
 
 void SaverApplication::on_close() { remove_desktop_item(); }
 
+void SaverApplication::fit_wallpaper() {
+  if (!window_) return;
+  base::Rect screen = services_.windows.primary_screen();
+  window_->move_to(screen.left, screen.top);
+  window_->resize_client(screen.width(), screen.height());
+  handle_possible_size_change();
+}
+
 void SaverApplication::adjust_window_style() { AppFramework::adjust_window_style(); }
 
 void SaverApplication::apply_window_position() {
   AppFramework::apply_window_position();
+  if (window_ && wallpaper_) window_->lower();
   if (mode_ != SaverMode::ActiveDesktop && window_) window_->raise();
   if (window_) on_focus_regained();
 }
@@ -477,7 +502,12 @@ int64_t SaverApplication::window_procedure(uint32_t message, uint64_t wparam, in
       on_close();
       break;
     case platform::WM_DISPLAYCHANGE:
-      if (mode_ == SaverMode::ActiveDesktop) request_exit();
+      if (wallpaper_) {
+        // The wallpaper stays and covers the primary screen as it is now.
+        fit_wallpaper();
+      } else if (mode_ == SaverMode::ActiveDesktop) {
+        request_exit();
+      }
       break;
     case platform::WM_SYSCOMMAND:
       return on_system_command(static_cast<uint32_t>(wparam), lparam);

@@ -70,6 +70,7 @@ class SaverApplication : public AppFramework {
   int show_message(const std::string& text, uint32_t type);
   void on_focus_regained();
   void remove_desktop_item() {}
+  void fit_wallpaper();
 
   SaverMode mode() const { return mode_; }
   uint64_t parent_window() const { return parent_window_; }
@@ -89,6 +90,11 @@ class SaverApplication : public AppFramework {
   void set_daemon_window(uint64_t window) { daemon_window_ = window; }
   bool under_daemon() const { return daemon_window_.has_value(); }
   const KeyboardDevice& keyboard() const { return keyboard_; }
+  // Runs as the live wallpaper: the desktop mode on the root window, in a
+  // desktop-type window of its own below all others. "/d" with the root
+  // window's id asks for the same.
+  void set_wallpaper() { wallpaper_requested_ = true; }
+  bool wallpaper() const { return wallpaper_; }
   // 0 none, 1 from pixel shader 1.1, 2 from 1.4, 3 from 2.0.
   int shader_level() const { return shader_level_; }
   // Set when a snapshot was written; a failed write leaves it clear.
@@ -135,6 +141,8 @@ class SaverApplication : public AppFramework {
   std::string user_data_folder_;
   std::optional<SnapshotOptions> snapshot_;
   std::optional<uint64_t> daemon_window_;
+  bool wallpaper_requested_ = false;
+  bool wallpaper_ = false;
   int shader_level_ = 0;
   int snapshot_frames_ = 0;
   bool snapshot_written_ = false;

@@ -6,7 +6,7 @@
 
 namespace platform {
 
-FakeWindow::FakeWindow(const WindowDesc& desc)
+FakeWindow::FakeWindow(const WindowDesc& desc, const base::Rect& screen)
     : shape(desc.shape),
       min_width(desc.min_width),
       min_height(desc.min_height),
@@ -17,8 +17,19 @@ FakeWindow::FakeWindow(const WindowDesc& desc)
       width_(desc.rect.right - desc.rect.left),
       height_(desc.rect.bottom - desc.rect.top),
       visible_(desc.visible),
-      fullscreen_(desc.fullscreen) {
+      fullscreen_(desc.fullscreen),
+      screen_(screen) {
   if (shape != WindowShape::Framed) frame_ = base::Rect{};
+  if (fullscreen_) set_fullscreen(true);
+}
+
+void FakeWindow::set_fullscreen(bool on) {
+  fullscreen_ = on;
+  if (!on) return;
+  x_ = screen_.left;
+  y_ = screen_.top;
+  width_ = screen_.width();
+  height_ = screen_.height();
 }
 
 void FakeWindow::move_to(int x, int y) {
@@ -61,7 +72,7 @@ std::unique_ptr<Window> FakeWindowSystem::create_window(const WindowDesc& desc, 
     }
     if (actual.rect.right <= actual.rect.left || actual.rect.bottom <= actual.rect.top) actual.rect = *parent;
   }
-  auto window = std::make_unique<FakeWindow>(actual);
+  auto window = std::make_unique<FakeWindow>(actual, primary_screen());
   last_window = window.get();
   return window;
 }

@@ -12,7 +12,7 @@ namespace platform {
 // A window that only remembers what was asked of it.
 class FakeWindow final : public Window {
  public:
-  explicit FakeWindow(const WindowDesc& desc);
+  FakeWindow(const WindowDesc& desc, const base::Rect& screen);
 
   void show() override { visible_ = true; }
   void hide() override { visible_ = false; }
@@ -25,13 +25,16 @@ class FakeWindow final : public Window {
   base::Rect window_rect() const override;
   base::Rect client_rect() const override { return base::Rect{0, 0, width_, height_}; }
   base::Rect frame_extents() const override { return frame_; }
-  void set_fullscreen(bool on) override { fullscreen_ = on; }
+  // Like a real window, it takes the screen's size when covering it and keeps
+  // that size when it stops: where it goes then is the program's business.
+  void set_fullscreen(bool on) override;
   bool fullscreen() const override { return fullscreen_; }
   void set_topmost(bool on) override { topmost_ = on; }
   void set_min_size(int width, int height) override;
   void set_title(const std::string& title) override { title_ = title; }
   std::string title() const override { return title_; }
   void raise() override { ++raise_count; }
+  void lower() override { ++lower_count; }
   void focus() override { ++focus_count; }
   uint64_t native_id() const override { return 0; }
   uint64_t parent_id() const override { return parent_; }
@@ -41,6 +44,7 @@ class FakeWindow final : public Window {
   int min_width = 0;
   int min_height = 0;
   int raise_count = 0;
+  int lower_count = 0;
   int focus_count = 0;
 
  private:
@@ -52,6 +56,7 @@ class FakeWindow final : public Window {
   bool minimized_ = false;
   bool fullscreen_ = false;
   bool topmost_ = false;
+  base::Rect screen_;
 };
 
 // A window system without a display. Tests set the displays and foreign
@@ -63,6 +68,7 @@ class FakeWindowSystem final : public WindowSystem {
   std::unique_ptr<Window> create_window(const WindowDesc& desc, std::string* error) override;
   std::vector<DisplayInfo> displays() override { return display_list; }
   std::optional<base::Rect> foreign_client_rect(uint64_t native_id) override;
+  uint64_t root_window() override { return root; }
   void pump() override {}
   void wait(int timeout_ms) override;
   void start_timer(uint32_t id, int interval_ms) override { timers[id] = interval_ms; }
@@ -79,6 +85,7 @@ class FakeWindowSystem final : public WindowSystem {
 
   std::vector<DisplayInfo> display_list;
   std::map<uint64_t, base::Rect> foreign_windows;
+  uint64_t root = 1;
   std::map<uint32_t, int> timers;
   std::set<uint32_t> keys_held;
   FakeWindow* last_window = nullptr;

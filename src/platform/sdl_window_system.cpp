@@ -1,14 +1,19 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <map>
 #include <mutex>
 #include <set>
+#include <vector>
 
 #include "platform/message_queue.h"
 #include "platform/sdl_keys.h"
@@ -25,61 +30,190 @@ bool is_x11() {
   return driver != nullptr && SDL_strcmp(driver, "x11") == 0;
 }
 
-// An X11 window of our own inside a foreign parent. SDL draws into it; making
-// our own child keeps the parent's attributes (visual, event mask) untouched.
-class ForeignChild {
- public:
-  ~ForeignChild() {
-    if (display_ != nullptr) {
-      if (child_ != 0) XDestroyWindow(display_, child_);
-      XCloseDisplay(display_);
+// Foreign windows (the parent of a child window) can vanish at any moment,
+// taking our child window with them. The X errors that then come from
+// drawing into it must not end the process: the error handler lets errors
+// about these windows pass and remembers that one was lost.
+constexpr std::size_t kMaxForeignIds = 16;
+std::array<std::atomic<unsigned long>, kMaxForeignIds> g_foreign_ids{};
+std::atomic<bool> g_foreign_window_lost{false};
+XErrorHandler g_previous_error_handler = nullptr;
+
+int on_x_error(Display* display, XErrorEvent* error) {
+  for (const auto& id : g_foreign_ids) {
+    if (id.load() != 0 && id.load() == error->resourceid) {
+      g_foreign_window_lost = true;
+      return 0;
     }
   }
+  // Once a foreign window is gone, the GL drawable on it fails in ways that
+  // do not always name it.
+  if (g_foreign_window_lost.load()) return 0;
+  return g_previous_error_handler != nullptr ? g_previous_error_handler(display, error) : 0;
+}
 
-  bool create(uint64_t parent, const base::Rect& rect, std::string* error) {
+void watch_foreign_id(unsigned long id) {
+  static std::once_flag installed;
+  std::call_once(installed, [] { g_previous_error_handler = XSetErrorHandler(on_x_error); });
+  for (auto& slot : g_foreign_ids) {
+    unsigned long empty = 0;
+    if (slot.compare_exchange_strong(empty, id)) return;
+  }
+}
+
+void forget_foreign_id(unsigned long id) {
+  for (auto& slot : g_foreign_ids) {
+    unsigned long expected = id;
+    slot.compare_exchange_strong(expected, 0);
+  }
+}
+
+// A connection of our own to the X server for what SDL does not watch: the
+// size and the end of a foreign parent, and whether a desktop window is
+// covered. For a child window it also makes the X11 window SDL draws into,
+// inside the parent; making our own child keeps the parent's attributes
+// (visual, event mask) untouched.
+class XWatch {
+ public:
+  struct Events {
+    bool parent_gone = false;
+    std::optional<std::pair<int, int>> parent_size;
+    std::optional<bool> covered;
+  };
+
+  ~XWatch() {
+    if (display_ == nullptr) return;
+    if (child_ != 0) XDestroyWindow(display_, child_);
+    XSync(display_, False);
+    forget_foreign_id(child_);
+    forget_foreign_id(parent_);
+    XCloseDisplay(display_);
+  }
+
+  bool open(std::string* error) {
     display_ = XOpenDisplay(nullptr);
-    if (display_ == nullptr) {
-      *error = "cannot open the X display";
-      return false;
-    }
+    if (display_ == nullptr) *error = "cannot open the X display";
+    return display_ != nullptr;
+  }
+
+  bool create_child(uint64_t parent, const base::Rect& rect, std::string* error) {
+    if (!open(error)) return false;
     // Window 0 stands for the root window (a saver drawing on the whole screen).
     if (parent == 0) parent = DefaultRootWindow(display_);
+    parent_ = static_cast<::Window>(parent);
+    watch_foreign_id(parent_);
+    // Asked for before the size is read, so no change in between is missed.
+    XSelectInput(display_, parent_, StructureNotifyMask);
     XWindowAttributes attributes{};
-    if (XGetWindowAttributes(display_, static_cast<::Window>(parent), &attributes) == 0) {
+    if (XGetWindowAttributes(display_, parent_, &attributes) == 0) {
       *error = "the parent window does not exist";
+      g_foreign_window_lost = false;
       return false;
     }
     int width = rect.right - rect.left;
     int height = rect.bottom - rect.top;
+    follow_parent_ = width <= 0 || height <= 0 || (rect.left == 0 && rect.top == 0 && width == attributes.width &&
+                                                   height == attributes.height);
     if (width <= 0 || height <= 0) {
       width = attributes.width;
       height = attributes.height;
     }
-    child_ = XCreateSimpleWindow(display_, static_cast<::Window>(parent), rect.left, rect.top,
-                                 static_cast<unsigned>(std::max(width, 1)),
-                                 static_cast<unsigned>(std::max(height, 1)), 0, 0, 0);
+    width_ = std::max(width, 1);
+    height_ = std::max(height, 1);
+    child_ = XCreateSimpleWindow(display_, parent_, rect.left, rect.top, static_cast<unsigned>(width_),
+                                 static_cast<unsigned>(height_), 0, 0, 0);
+    watch_foreign_id(child_);
     XMapWindow(display_, child_);
     XSync(display_, False);
-    return child_ != 0;
+    return child_ != 0 && !g_foreign_window_lost.load();
   }
 
-  uint64_t id() const { return child_; }
+  bool watch_visibility(uint64_t window, std::string* error) {
+    if (!open(error)) return false;
+    XSelectInput(display_, static_cast<::Window>(window), VisibilityChangeMask);
+    XFlush(display_);
+    return true;
+  }
+
+  uint64_t child() const { return child_; }
+  int connection() const { return ConnectionNumber(display_); }
+  bool pending() { return XPending(display_) > 0; }
+  void flush() { XFlush(display_); }
+
+  Events read() {
+    Events events;
+    while (XPending(display_) > 0) {
+      XEvent event;
+      XNextEvent(display_, &event);
+      if (event.type == DestroyNotify && event.xdestroywindow.window == parent_) {
+        events.parent_gone = true;
+      } else if (event.type == ConfigureNotify && event.xconfigure.window == parent_ && follow_parent_) {
+        const int width = std::max(event.xconfigure.width, 1);
+        const int height = std::max(event.xconfigure.height, 1);
+        if (width != width_ || height != height_) {
+          width_ = width;
+          height_ = height;
+          XResizeWindow(display_, child_, static_cast<unsigned>(width), static_cast<unsigned>(height));
+          XFlush(display_);
+          events.parent_size = std::make_pair(width, height);
+        }
+      } else if (event.type == VisibilityNotify) {
+        events.covered = event.xvisibility.state == VisibilityFullyObscured;
+      }
+    }
+    return events;
+  }
 
  private:
   Display* display_ = nullptr;
+  ::Window parent_ = 0;
   ::Window child_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+  bool follow_parent_ = false;
 };
+
+// Makes a window a desktop-type window below all others, on every
+// workspace, out of the task bar and the pager, that the window manager
+// never gives the focus. Set before it is first shown.
+void make_desktop_window(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+  Display* display = info.info.x11.display;
+  ::Window xwindow = info.info.x11.window;
+  auto atom = [display](const char* name) { return XInternAtom(display, name, False); };
+  Atom type = atom("_NET_WM_WINDOW_TYPE_DESKTOP");
+  XChangeProperty(display, xwindow, atom("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&type), 1);
+  Atom states[] = {atom("_NET_WM_STATE_BELOW"), atom("_NET_WM_STATE_SKIP_TASKBAR"), atom("_NET_WM_STATE_SKIP_PAGER"),
+                   atom("_NET_WM_STATE_STICKY")};
+  XChangeProperty(display, xwindow, atom("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(states), 4);
+  long all_desktops = 0xFFFFFFFF;
+  XChangeProperty(display, xwindow, atom("_NET_WM_DESKTOP"), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&all_desktops), 1);
+  if (XWMHints* hints = XAllocWMHints()) {
+    hints->flags = InputHint;
+    hints->input = False;
+    XSetWMHints(display, xwindow, hints);
+    XFree(hints);
+  }
+  // Closing it is still allowed; being offered the focus is not.
+  Atom protocols[] = {atom("WM_DELETE_WINDOW")};
+  XSetWMProtocols(display, xwindow, protocols, 1);
+  XFlush(display);
+}
+
+class SdlWindowSystem;
 
 class SdlWindow final : public Window {
  public:
-  SdlWindow(SDL_Window* window, std::unique_ptr<ForeignChild> child, uint64_t parent)
-      : window_(window), child_(std::move(child)), parent_(parent) {}
-  ~SdlWindow() override {
-    SDL_DestroyWindow(window_);
-    child_.reset();
-  }
+  SdlWindow(SdlWindowSystem& system, SDL_Window* window, std::unique_ptr<XWatch> watch, uint64_t parent);
+  ~SdlWindow() override;
 
   SDL_Window* sdl() const { return window_; }
+  XWatch* watch() const { return watch_.get(); }
 
   void show() override { SDL_ShowWindow(window_); }
   void hide() override { SDL_HideWindow(window_); }
@@ -122,6 +256,14 @@ class SdlWindow final : public Window {
   void set_title(const std::string& title) override { SDL_SetWindowTitle(window_, title.c_str()); }
   std::string title() const override { return SDL_GetWindowTitle(window_); }
   void raise() override { SDL_RaiseWindow(window_); }
+  void lower() override {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+      XLowerWindow(info.info.x11.display, info.info.x11.window);
+      XFlush(info.info.x11.display);
+    }
+  }
   void focus() override { SDL_SetWindowInputFocus(window_); }
 
   uint64_t native_id() const override {
@@ -135,8 +277,9 @@ class SdlWindow final : public Window {
   uint64_t parent_id() const override { return parent_; }
 
  private:
+  SdlWindowSystem& system_;
   SDL_Window* window_;
-  std::unique_ptr<ForeignChild> child_;
+  std::unique_ptr<XWatch> watch_;
   uint64_t parent_;
 };
 
@@ -188,7 +331,7 @@ class SdlWindowSystem final : public WindowSystem {
     if (error == nullptr) error = &ignored;
     Uint32 flags = SDL_WINDOW_OPENGL | (desc.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
     SDL_Window* window = nullptr;
-    std::unique_ptr<ForeignChild> child;
+    std::unique_ptr<XWatch> watch;
     switch (desc.shape) {
       case WindowShape::Popup: {
         base::Rect screen = primary_screen();
@@ -230,11 +373,29 @@ class SdlWindowSystem final : public WindowSystem {
           *error = "a window inside another program's window needs an X11 display";
           return nullptr;
         }
-        child = std::make_unique<ForeignChild>();
-        if (!child->create(desc.parent, desc.rect, error)) return nullptr;
+        watch = std::make_unique<XWatch>();
+        if (!watch->create_child(desc.parent, desc.rect, error)) return nullptr;
         SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
-        window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<uintptr_t>(child->id())));
+        window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<uintptr_t>(watch->child())));
         if (window != nullptr) SDL_SetWindowTitle(window, desc.title.c_str());
+        break;
+      }
+      case WindowShape::Desktop: {
+        const base::Rect& rect = desc.rect;
+        window = SDL_CreateWindow(desc.title.c_str(), rect.left, rect.top, rect.width(), rect.height(),
+                                  SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+        if (window == nullptr) break;
+        make_desktop_window(window);
+        if (is_x11()) {
+          SDL_SysWMinfo info;
+          SDL_VERSION(&info.version);
+          watch = std::make_unique<XWatch>();
+          if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE ||
+              !watch->watch_visibility(static_cast<uint64_t>(info.info.x11.window), error)) {
+            watch.reset();
+          }
+        }
+        if (desc.visible) SDL_ShowWindow(window);
         break;
       }
     }
@@ -247,8 +408,20 @@ class SdlWindowSystem final : public WindowSystem {
         (desc.min_width > 0 || desc.min_height > 0)) {
       SDL_SetWindowMinimumSize(window, desc.min_width, desc.min_height);
     }
-    return std::make_unique<SdlWindow>(window, std::move(child), desc.parent);
+    return std::make_unique<SdlWindow>(*this, window, std::move(watch), desc.parent);
   }
+
+  uint64_t root_window() override {
+    if (!is_x11()) return 0;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return 0;
+    uint64_t root = DefaultRootWindow(display);
+    XCloseDisplay(display);
+    return root;
+  }
+
+  void add_watched(SdlWindow* window) { watched_.push_back(window); }
+  void remove_watched(SdlWindow* window) { std::erase(watched_, window); }
 
   std::vector<DisplayInfo> displays() override {
     std::vector<DisplayInfo> list;
@@ -289,6 +462,11 @@ class SdlWindowSystem final : public WindowSystem {
   void pump() override {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) translate(event);
+    for (SdlWindow* window : watched_) read_watch(*window);
+    if (g_foreign_window_lost.load() && !foreign_loss_posted_) {
+      foreign_loss_posted_ = true;
+      post(WM_CLOSE, 0, 0);
+    }
   }
 
   void wait(int timeout_ms) override {
@@ -298,12 +476,21 @@ class SdlWindowSystem final : public WindowSystem {
       drain_wake_pipe();
       return;
     }
-    pollfd fds[2] = {{wake_pipe_[0], POLLIN, 0}, {-1, POLLIN, 0}};
-    int count = wake_pipe_[0] >= 0 ? 1 : 0;
+    for (SdlWindow* window : watched_) {
+      if (window->watch()->pending()) return;
+    }
+    std::vector<pollfd>& fds = poll_fds_;
+    fds.clear();
+    if (wake_pipe_[0] >= 0) fds.push_back({wake_pipe_[0], POLLIN, 0});
     if (x_display_ != nullptr) {
       XFlush(x_display_);
-      fds[count++] = pollfd{ConnectionNumber(x_display_), POLLIN, 0};
+      fds.push_back({ConnectionNumber(x_display_), POLLIN, 0});
     }
+    for (SdlWindow* window : watched_) {
+      window->watch()->flush();
+      fds.push_back({window->watch()->connection(), POLLIN, 0});
+    }
+    const int count = static_cast<int>(fds.size());
     if (count == 0) {
       SDL_WaitEventTimeout(nullptr, timeout_ms < 0 ? 10 : std::min(timeout_ms, 10));
       return;
@@ -313,7 +500,7 @@ class SdlWindowSystem final : public WindowSystem {
       // need looking at now and then.
       timeout_ms = 10;
     }
-    poll(fds, static_cast<nfds_t>(count), timeout_ms);
+    poll(fds.data(), static_cast<nfds_t>(count), timeout_ms);
     drain_wake_pipe();
   }
 
@@ -561,7 +748,27 @@ class SdlWindowSystem final : public WindowSystem {
     }
   }
 
+  void read_watch(SdlWindow& window) {
+    XWatch::Events events = window.watch()->read();
+    if (events.parent_size) {
+      // The child already has the parent's size; SDL learns it here, and
+      // the program sees a finished resize.
+      SDL_SetWindowSize(window.sdl(), events.parent_size->first, events.parent_size->second);
+      post(WM_ENTERSIZEMOVE, 0, 0);
+      post(WM_SIZE, SIZE_RESTORED, make_point_lparam(events.parent_size->first, events.parent_size->second));
+      post(WM_EXITSIZEMOVE, 0, 0);
+    }
+    if (events.covered) post(MSG_WINDOW_COVERED, *events.covered ? 1 : 0, 0);
+    if (events.parent_gone && !foreign_loss_posted_) {
+      foreign_loss_posted_ = true;
+      post(WM_CLOSE, 0, 0);
+    }
+  }
+
   MessageQueue& queue_;
+  std::vector<SdlWindow*> watched_;
+  std::vector<pollfd> poll_fds_;
+  bool foreign_loss_posted_ = false;
   int wake_pipe_[2] = {-1, -1};
   Display* x_display_ = nullptr;
   std::mutex timer_mutex_;
@@ -570,6 +777,17 @@ class SdlWindowSystem final : public WindowSystem {
   bool inhibited_ = false;
   std::set<Uint32> output_windows_;
 };
+
+SdlWindow::SdlWindow(SdlWindowSystem& system, SDL_Window* window, std::unique_ptr<XWatch> watch, uint64_t parent)
+    : system_(system), window_(window), watch_(std::move(watch)), parent_(parent) {
+  if (watch_) system_.add_watched(this);
+}
+
+SdlWindow::~SdlWindow() {
+  if (watch_) system_.remove_watched(this);
+  SDL_DestroyWindow(window_);
+  watch_.reset();
+}
 
 }  // namespace
 

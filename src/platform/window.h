@@ -10,19 +10,25 @@ namespace platform {
 enum class WindowShape {
   Popup,   // borderless, covering the whole primary screen (the full-screen saver)
   Framed,  // caption, sizing frame, minimise box, no maximise box (free-standing run)
-  Child,   // inside a foreign X11 window, sized to its client area (preview, desktop)
+  Child,   // inside a foreign X11 window, following its size (preview, desktop, a daemon's window)
   // Borderless, covering one further display of the desktop (the one that
   // holds rect), above other windows, outside the task bar, never taking the
   // input focus and without a cursor: the aquarium's copy on another monitor.
   Output,
+  // The live wallpaper: a desktop-type window on its rectangle of the screen,
+  // below every other window, on every workspace, never in the task bar and
+  // never taking the focus. It hears when it is fully covered
+  // (MSG_WINDOW_COVERED).
+  Desktop,
 };
 
 struct WindowDesc {
   WindowShape shape = WindowShape::Framed;
   std::string title;
-  // Client area. Popup: ignored (the primary screen). Framed: screen position and
-  // size. Child: position and size inside the parent (an empty rect means the
-  // parent's whole client area). Output: the display's rectangle on the desktop.
+  // Client area. Popup: ignored (the primary screen). Framed, Desktop: screen
+  // position and size. Child: position and size inside the parent (an empty
+  // rect means the parent's whole client area). Output: the display's
+  // rectangle on the desktop.
   base::Rect rect{0, 0, 800, 600};
   uint64_t parent = 0;  // X11 window id of the parent of a Child window; 0 = the root window
   int min_width = 0;
@@ -63,6 +69,8 @@ class Window {
   virtual std::string title() const = 0;
 
   virtual void raise() = 0;
+  // Below the other windows.
+  virtual void lower() = 0;
   virtual void focus() = 0;
 
   // The X11 id of the window; 0 where there is none (offscreen rendering).

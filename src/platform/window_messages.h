@@ -41,6 +41,13 @@ enum : uint32_t {
   WM_APP = 0x8000,
 };
 
+// Messages of this platform that have no number of the classic set.
+enum : uint32_t {
+  // A desktop window is fully covered by others (wparam 1) or shows again
+  // (wparam 0).
+  MSG_WINDOW_COVERED = 0xC002,
+};
+
 // WM_SIZE kinds.
 enum : uint32_t { SIZE_RESTORED = 0, SIZE_MINIMIZED = 1, SIZE_MAXIMIZED = 2 };
 

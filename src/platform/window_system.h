@@ -25,7 +25,8 @@ struct CursorImage {
 // Windows, their input and the things that go with a desktop session: displays,
 // timers, the cursor and the keyboard state. The input of every window made
 // here, and the timers, arrive as messages in the queue the system was made
-// with.
+// with. A Child window follows its parent's size (WM_ENTERSIZEMOVE, WM_SIZE,
+// WM_EXITSIZEMOVE) and is closed (WM_CLOSE) when the parent goes away.
 class WindowSystem {
  public:
   virtual ~WindowSystem() = default;
@@ -40,6 +41,8 @@ class WindowSystem {
   // Client area of a foreign window (nullopt when it does not exist); window
   // 0 is the root window.
   virtual std::optional<base::Rect> foreign_client_rect(uint64_t native_id) = 0;
+  // The id of the root window of the display; 0 where there is none.
+  virtual uint64_t root_window() = 0;
 
   // Moves pending native events into the queue.
   virtual void pump() = 0;

@@ -94,10 +94,17 @@ void SceneRenderer::draw_transparent(render::SharedConstants& constants, const S
 }
 
 void SceneRenderer::draw_plain(render::SharedConstants& constants, const std::vector<SceneNode*>& objects) {
+  // Every subset in the line colour, through the effects' line technique.
+  const std::size_t model_technique = model_.current_technique_slot();
+  const std::size_t blend_technique = model_blend_.current_technique_slot();
+  model_.select_technique(render::kObjTechniqueLine, false);
+  model_blend_.select_technique(render::kObjTechniqueLine, false);
   for (const SceneNode* object : objects) {
     draw_parts(constants, *object,
                [](gfx::Device& device, const model::MeshNode& node) { node.draw_raw(device, false); });
   }
+  model_.select_technique(model_technique, false);
+  model_blend_.select_technique(blend_technique, false);
 }
 
 }  // namespace scene

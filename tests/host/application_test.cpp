@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app_harness.h"
+#include "program_runs.h"
+#include "support/temp_folder.h"
 #include "host/accelerators.h"
 #include "host/saver_mode.h"
 #include "host/settings_file.h"
@@ -177,6 +179,12 @@ TEST(Application, ASecondInstanceFollowsTheRunningOne) {
        false,
        true},
       {"Brinewick.scr /d 4242", {"Pelorin Tessaly Class", "Pelorin Tessaly", false, 4, 1}, true, true, false},
+      // The live wallpaper (the desktop mode on the root window, id 1 here)
+      // lives beside the other instances: none closes it or defers to it.
+      {"Brinewick.scr /s", {"Pelorin Tessaly Class", "Pelorin Tessaly ActiveDesktop", false, 5, 1}, true, false, false},
+      {"Brinewick.scr /r", {"Pelorin Tessaly Class", "Pelorin Tessaly ActiveDesktop", false, 5, 1}, true, false, false},
+      {"Brinewick.scr /d 1", {"Pelorin Tessaly Class", "Pelorin Tessaly", false, 4, 1}, true, false, false},
+      {"Brinewick.scr /d 1", {"Pelorin Tessaly Class", "Pelorin Tessaly ActiveDesktop", false, 5, 1}, false, false, true},
   };
   for (const Case& c : cases) {
     AppHarness harness(c.command_line);
@@ -190,6 +198,8 @@ TEST(Application, ASecondInstanceFollowsTheRunningOne) {
     }
     EXPECT_EQ(close_sent, c.close_sent) << c.command_line;
     EXPECT_EQ(raised, c.raised) << c.command_line;
+    // One look at the running instances, however many kinds are asked for.
+    EXPECT_EQ(harness.instances.lists, 1) << c.command_line;
   }
 }
 
@@ -494,6 +504,94 @@ TEST(Application, TheSharedEffectIsLoadedWithTheDeviceAndReleasedWithIt) {
   EXPECT_TRUE(app.shared_effect().has_instance());
   app.send_message(platform::WM_CLOSE);
   EXPECT_FALSE(app.shared_effect().has_instance());
+}
+
+}  // namespace
+
+namespace {
+
+std::optional<base::UserSettings> saved_settings(AppHarness& harness) {
+  return host_test::saved_settings(harness.environment.home());
+}
+
+// A first run is full screen; its window, once it leaves full screen, is the
+// stored one (800 x 450 in the middle of the 1920 x 1080 screen), and the
+// screen's size is never stored as the window's.
+TEST(Application, LeavingFullScreenRestoresTheStoredWindowAndKeepsIt) {
+  for (bool press_f : {true, false}) {
+    AppHarness harness("Brinewick.scr /r");
+    auto& app = harness.make();
+    ASSERT_TRUE(app.create_application());
+    harness.drain();
+    ASSERT_FALSE(app.windowed());
+    EXPECT_EQ(harness.window().client_rect().width(), 1920);
+    if (press_f) {
+      app.on_command(host::command::kWindowed);
+      ASSERT_TRUE(app.windowed());
+      EXPECT_EQ(harness.window().client_rect(), (base::Rect{0, 0, 800, 450}));
+      const base::Rect outer = harness.window().window_rect();
+      EXPECT_EQ(outer.left, 560);
+      EXPECT_EQ(outer.top, 315);
+      EXPECT_EQ(app.present_params().width, 800);
+      // And back: full screen again, and the window's place is kept.
+      app.on_command(host::command::kWindowed);
+      EXPECT_FALSE(app.windowed());
+    }
+    app.send_message(platform::WM_CLOSE);
+    auto saved = saved_settings(harness);
+    ASSERT_TRUE(saved) << press_f;
+    EXPECT_EQ(saved->i32(base::UserSettings::kWindowWidth), 800) << press_f;
+    EXPECT_EQ(saved->i32(base::UserSettings::kWindowHeight), 450) << press_f;
+    EXPECT_EQ(saved->i32(base::UserSettings::kWindowLeft), 560) << press_f;
+    EXPECT_EQ(saved->i32(base::UserSettings::kWindowTop), 315) << press_f;
+  }
+}
+
+TEST(Application, TheWallpaperLiesBelowEverythingAndRestsWhileCovered) {
+  AppHarness harness("Brinewick.scr /d 1");  // the fake display's root window
+  auto& app = harness.make();
+  ASSERT_TRUE(app.create_application());
+  harness.drain();
+  EXPECT_EQ(app.mode(), SaverMode::ActiveDesktop);
+  EXPECT_TRUE(app.wallpaper());
+  EXPECT_EQ(harness.window().shape, platform::WindowShape::Desktop);
+  EXPECT_EQ(harness.window().client_rect(), (base::Rect{0, 0, 1920, 1080}));
+  EXPECT_GE(harness.window().lower_count, 1);
+  EXPECT_EQ(harness.window().focus_count, 0);
+  EXPECT_EQ(harness.window().raise_count, 0);
+  ASSERT_TRUE(harness.instances.registered);
+  EXPECT_EQ(harness.instances.registered->title, host::kDesktopTitle);
+  EXPECT_FALSE(harness.instances.registered->has_parent);
+
+  ASSERT_EQ(harness.windows.timers.count(1), 1u);
+  app.send_message(platform::MSG_WINDOW_COVERED, 1, 0);
+  EXPECT_TRUE(app.paused());
+  EXPECT_TRUE(harness.windows.timers.empty());
+  // A cadence change meanwhile starts no timer either.
+  app.update_render_timer();
+  EXPECT_TRUE(harness.windows.timers.empty());
+  app.send_message(platform::MSG_WINDOW_COVERED, 0, 0);
+  EXPECT_FALSE(app.paused());
+  EXPECT_EQ(harness.windows.timers.count(1), 1u);
+
+  // Clicks on the desktop are not the aquarium's, and the settings the
+  // free-standing run saves are not overwritten.
+  app.send_message(platform::WM_MOUSEMOVE, 0, make_point_lparam(30, 40));
+  app.send_message(platform::WM_LBUTTONDOWN, 1, make_point_lparam(30, 40));
+  app.send_message(platform::WM_CLOSE);
+  EXPECT_FALSE(saved_settings(harness));
+}
+
+TEST(Application, AMissingEffectIsNamedInTheErrorShown) {
+  AppHarness harness("Brinewick.scr /r");
+  test_support::TempFolder empty;
+  harness.services.executable_path = empty.file("Brinewick.scr");
+  auto& app = harness.make();
+  EXPECT_FALSE(app.create_application());
+  ASSERT_EQ(harness.dialogs.shown.size(), 1u);
+  EXPECT_NE(harness.dialogs.shown[0].text.find(empty.file("Shader/Shared.fxo")), std::string::npos)
+      << harness.dialogs.shown[0].text;
+  EXPECT_EQ(app.fatal_error_code(), host::kFail);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
@@ -13,8 +14,10 @@
 #include "platform/message_queue.h"
 #include "platform/posix_instance_registry.h"
 #include "platform/posix_named_semaphore.h"
+#include "platform/file_registry_store.h"
 #include "platform/posix_process.h"
 #include "platform/window_messages.h"
+#include "program_runs.h"
 #include "support/headless_display.h"
 #include "support/x_session.h"
 
@@ -35,21 +38,10 @@ class BrinewickTest : public ::testing::Test {
     ASSERT_TRUE(x_session_->ok());
   }
 
-  void TearDown() override {
-    for (auto handle : started_) {
-      if (processes_.is_running(handle)) {
-        processes_.send_signal(handle, SIGKILL);
-        processes_.wait(handle, 5000);
-      }
-    }
-  }
-
   platform::ProcessHandle start(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), PT_BRINEWICK);
-    auto started = processes_.start(PT_BRINEWICK, arguments, false);
-    EXPECT_TRUE(started.handle) << started.error;
-    started_.push_back(*started.handle);
-    return *started.handle;
+    auto started = runs_.start(PT_BRINEWICK, std::move(arguments));
+    EXPECT_TRUE(started);
+    return started.value_or(platform::ProcessHandle{});
   }
 
   // The running instance with the given title, waiting up to 10 s for it.
@@ -93,8 +85,7 @@ class BrinewickTest : public ::testing::Test {
   platform::PosixInstanceRegistry registry_{queue_};
   platform::PosixProcess processes_;
   std::unique_ptr<test_support::XSession> x_session_;
-
-  std::vector<platform::ProcessHandle> started_;
+  host_test::ProgramRuns runs_{processes_};
 };
 
 TEST_F(BrinewickTest, FreeStandingOpensItsWindowAndASecondStartDefersToIt) {
@@ -266,9 +257,56 @@ TEST_F(BrinewickTest, RunAsTheDaemonRunsItDrawsIntoItsWindowUntilSigterm) {
 
 TEST_F(BrinewickTest, ASnapshotIsAPictureOfTheRequestedSize) {
   std::string picture = environment_.root() + "shot.png";
-  auto run = start({"/r", "--snapshot", picture, "--frames", "5", "--size", "320x180"});
+  auto run = start({"/r", "--snapshot", picture, "--frames", "5", "--size", "320x180", "--seed", "1"});
   EXPECT_TRUE(ends_within(run, 20000));
   EXPECT_TRUE(std::filesystem::exists(picture));
+}
+
+// A pipe or an endless device in place of a user list neither hangs the
+// start nor fills the memory: the list is left alone and the aquarium runs.
+TEST_F(BrinewickTest, APipeOrADeviceAsAUserListIsLeftAlone) {
+  for (bool fifo_for_music : {true, false}) {
+    const std::string folder = user_data_folder();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string fifo = folder + (fifo_for_music ? "Musics.txt" : "CycleTanks.txt");
+    const std::string zero = folder + (fifo_for_music ? "CycleTanks.txt" : "Musics.txt");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", zero);
+    const std::string picture = environment_.root() + "lists.png";
+    std::filesystem::remove(picture);
+    auto run = start({"/r", "--snapshot", picture, "--frames", "5", "--size", "160x90", "--seed", "1"});
+    EXPECT_TRUE(ends_within(run, 30000)) << fifo;
+    EXPECT_TRUE(std::filesystem::exists(picture)) << fifo;
+    // Neither was replaced.
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(std::filesystem::is_symlink(zero));
+  }
+}
+
+// Without its effect the program cannot start: it says which file is
+// missing, and a termination request ends it while the message is shown.
+TEST_F(BrinewickTest, ATerminationRequestEndsTheProgramWhileItShowsWhatIsMissing) {
+  const std::string empty = environment_.root() + "empty/";
+  std::filesystem::create_directories(empty);
+  platform::FileRegistryStore registry;
+  ASSERT_TRUE(registry.write_string(platform::Hive::Machine,
+                                    "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Brinewick.scr", "",
+                                    empty + "Brinewick.scr"));
+  const std::string errors = environment_.root() + "errors.txt";
+  auto started = runs_.start("/bin/sh", {"-c", "exec \"$0\" /r 2>\"$1\"", PT_BRINEWICK, errors});
+  ASSERT_TRUE(started);
+  // The message is on standard error as soon as it is shown.
+  std::string text;
+  for (auto deadline = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < deadline;) {
+    if (auto bytes = base::read_file(errors)) text.assign(bytes->begin(), bytes->end());
+    if (text.find("Shared.fxo") != std::string::npos) break;
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_NE(text.find(empty + "Shader/Shared.fxo"), std::string::npos) << text;
+  EXPECT_TRUE(still_running_after(*started, 200ms));  // the box waits for the user
+  processes_.send_signal(*started, SIGTERM);
+  EXPECT_TRUE(ends_within(*started, 10000, 1));
 }
 
 }  // namespace

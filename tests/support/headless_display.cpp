@@ -23,7 +23,9 @@ void stop_xvfb() {
   }
 }
 
-bool start_xvfb(std::string* why) {
+}  // namespace
+
+bool start_private_xvfb(pid_t* pid_out, std::string* display_out, std::string* why) {
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) {
     *why = "pipe failed";
@@ -53,8 +55,15 @@ bool start_xvfb(std::string* why) {
     *why = "Xvfb did not start";
     return false;
   }
-  xvfb_pid = pid;
-  started_display = ":" + number;
+  *pid_out = pid;
+  *display_out = ":" + number;
+  return true;
+}
+
+namespace {
+
+bool start_xvfb(std::string* why) {
+  if (!start_private_xvfb(&xvfb_pid, &started_display, why)) return false;
   setenv("DISPLAY", started_display.c_str(), 1);
   std::atexit(stop_xvfb);
   return true;

@@ -1,5 +1,6 @@
 #include "support/x_session.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -91,5 +92,71 @@ void XSession::move_pointer(int x, int y) {
 }
 
 void XSession::sync() { XSync(as_display(display_), False); }
+
+void XSession::resize_window(uint64_t window, int width, int height) {
+  XResizeWindow(as_display(display_), static_cast<::Window>(window), static_cast<unsigned>(width),
+                static_cast<unsigned>(height));
+  XSync(as_display(display_), False);
+}
+
+std::optional<base::Rect> XSession::screen_rect(uint64_t window) {
+  Display* display = as_display(display_);
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, static_cast<::Window>(window), &attributes) == 0) return std::nullopt;
+  int x = 0, y = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(display, static_cast<::Window>(window), DefaultRootWindow(display), 0, 0, &x, &y, &child);
+  return base::Rect{x, y, x + attributes.width, y + attributes.height};
+}
+
+namespace {
+
+std::vector<unsigned long> long_property(Display* display, ::Window window, const char* name, Atom type) {
+  std::vector<unsigned long> values;
+  Atom actual = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False, type, &actual, &format,
+                         &count, &after, &data) == Success &&
+      data != nullptr) {
+    if (format == 32) {
+      const auto* items = reinterpret_cast<const unsigned long*>(data);
+      values.assign(items, items + count);
+    }
+    XFree(data);
+  }
+  return values;
+}
+
+}  // namespace
+
+std::vector<std::string> XSession::atom_property(uint64_t window, const char* property) {
+  Display* display = as_display(display_);
+  std::vector<std::string> names;
+  for (unsigned long atom : long_property(display, static_cast<::Window>(window), property, XA_ATOM)) {
+    if (char* name = XGetAtomName(display, atom)) {
+      names.emplace_back(name);
+      XFree(name);
+    }
+  }
+  return names;
+}
+
+std::vector<uint64_t> XSession::stacking_order() {
+  Display* display = as_display(display_);
+  std::vector<uint64_t> order;
+  for (unsigned long window : long_property(display, DefaultRootWindow(display), "_NET_CLIENT_LIST_STACKING",
+                                            XA_WINDOW)) {
+    order.push_back(window);
+  }
+  return order;
+}
+
+uint64_t XSession::active_window() {
+  Display* display = as_display(display_);
+  auto values = long_property(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+  return values.empty() ? 0 : values.front();
+}
 
 }  // namespace test_support

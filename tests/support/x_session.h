@@ -28,6 +28,16 @@ class XSession {
   // A top-level window (or a child of one) whose name is `title`.
   std::optional<uint64_t> find_window(const std::string& title);
   uint64_t root() const;
+  void resize_window(uint64_t window, int width, int height);
+  // A window's client area in screen coordinates.
+  std::optional<base::Rect> screen_rect(uint64_t window);
+  // The names of the atoms of a window's atom-list property
+  // ("_NET_WM_WINDOW_TYPE", "_NET_WM_STATE").
+  std::vector<std::string> atom_property(uint64_t window, const char* property);
+  // The window manager's clients, bottom to top (_NET_CLIENT_LIST_STACKING).
+  std::vector<uint64_t> stacking_order();
+  // The window with the focus (_NET_ACTIVE_WINDOW), 0 when none.
+  uint64_t active_window();
 
   void press_key(const char* key_name);  // "Escape", "s", "Next", ...
   void move_pointer(int x, int y);
