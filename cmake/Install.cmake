@@ -3,16 +3,20 @@
 # commands in bin, and what makes the aquarium known to a Linux desktop.
 
 # The content the forge wrote beside the programs in the build: every folder
-# and every file there that is not itself a program. Programs, tests and
-# benchmarks are all ELF files; what they are is decided when installing, so
-# whatever the build produced by then goes along.
+# and every file there that is not itself a program, except the forge's test
+# models and textures in "Test/". Programs, tests and benchmarks are all ELF
+# files; what they are is decided when installing, so whatever the build
+# produced by then goes along.
 install(CODE "set(PT_BUILD_PROGRAM_FOLDER \"${CMAKE_RUNTIME_OUTPUT_DIRECTORY}\")")
 install(CODE [[
   set(pt_program_folder "${CMAKE_INSTALL_PREFIX}/lib/pelorin-tessaly")
   file(GLOB pt_entries LIST_DIRECTORIES true "${PT_BUILD_PROGRAM_FOLDER}/*")
   foreach(pt_entry IN LISTS pt_entries)
+    get_filename_component(pt_name "${pt_entry}" NAME)
     if(IS_DIRECTORY "${pt_entry}")
-      file(INSTALL DESTINATION "${pt_program_folder}" TYPE DIRECTORY FILES "${pt_entry}")
+      if(NOT pt_name STREQUAL "Test")
+        file(INSTALL DESTINATION "${pt_program_folder}" TYPE DIRECTORY FILES "${pt_entry}")
+      endif()
     else()
       file(READ "${pt_entry}" pt_magic LIMIT 4 HEX)
       if(NOT pt_magic STREQUAL "7f454c46")
@@ -59,3 +63,8 @@ install(CODE [[
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/desktop/pelorin-tessaly.xml DESTINATION share/xscreensaver/config)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/desktop/pelorin-tessaly.svg
         DESTINATION share/icons/hicolor/scalable/apps)
+
+# The manual pages of the three commands.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/man/brinewick.6 ${CMAKE_CURRENT_LIST_DIR}/man/pelorin-tessaly.6
+        DESTINATION share/man/man6)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/man/saversetup.1 DESTINATION share/man/man1)

@@ -10,13 +10,14 @@
 #include <thread>
 #include <vector>
 
+#include "base/crt_random.h"
 #include "base/feature_locks.h"
 #include "host/aquarium_application.h"
-#include "host/snapshot_options.h"
-#include "host/xscreensaver_options.h"
+#include "host/program_options.h"
 #include "platform/command_line.h"
 #include "platform/dialogs.h"
 #include "platform/file_registry_store.h"
+#include "platform/folders.h"
 #include "platform/gfx_device.h"
 #include "platform/keyboard_lock.h"
 #include "platform/message_queue.h"
@@ -28,19 +29,38 @@
 #include "platform/sound_backend.h"
 #include "platform/window_system.h"
 
+namespace {
+
+// Each run is different unless a seed is asked for.
+uint32_t clock_seed() {
+  return static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count() ^
+                               std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   base::feature_locks().word |= base::FeatureLocks::kPreferLooseTables;
-  // A screen-saver daemon's options come out first: "-root" and
+  // Our own options and a screen-saver daemon's come out first: "-root" and
   // "-window-id" would otherwise read as switches.
   const char* daemon_window = std::getenv("XSCREENSAVER_WINDOW");
-  host::DaemonOptions daemon = host::take_xscreensaver_options(
+  host::ProgramOptions options = host::read_program_options(
       std::vector<std::string>(argv, argv + argc),
       daemon_window != nullptr ? std::optional<std::string_view>(daemon_window) : std::nullopt);
-  host::ArgumentSplit split = host::take_snapshot_options(daemon.arguments);
-  if (!daemon.error.empty() || !split.error.empty()) {
-    std::fprintf(stderr, "Brinewick.scr: %s\n", (daemon.error.empty() ? split.error : daemon.error).c_str());
-    return 2;
+  switch (options.action) {
+    case host::ProgramOptions::Action::Help:
+      std::fputs(host::aquarium_usage(platform::documents_folder() + "Pelorin Tessaly/").c_str(), stdout);
+      return 0;
+    case host::ProgramOptions::Action::Version:
+      std::printf("brinewick (Pelorin Tessaly) %s\n", host::program_version());
+      return 0;
+    case host::ProgramOptions::Action::Error:
+      std::fprintf(stderr, "Brinewick.scr: %s\n", options.error.c_str());
+      return 2;
+    case host::ProgramOptions::Action::Run:
+      break;
   }
+  base::crt_rand().seed(options.seed.value_or(clock_seed()));
 
   platform::MessageQueue queue;
   platform::PosixProcess processes;
@@ -54,6 +74,8 @@ int main(int argc, char** argv) {
     platform::PosixInstanceRegistry instances(queue);
     auto dialogs = platform::create_system_dialogs(processes);
     std::string error;
+    // The name the desktop entry knows the windows by.
+    platform::set_window_class("brinewick");
     auto windows = platform::create_sdl_window_system(queue, &error);
     if (!windows) {
       std::fprintf(stderr, "Brinewick.scr: cannot open the display: %s\n", error.c_str());
@@ -75,20 +97,24 @@ int main(int argc, char** argv) {
         gfx::create_gl_device,
         host::steady_seconds,
         [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); },
-        platform::join_command_line(split.arguments),
+        platform::join_command_line(options.arguments),
         platform::current_executable_path(),
         std::filesystem::current_path(ignored).string(),
     };
     services.keyboard = keyboard.get();
     host::AquariumApplication app(services);
-    if (split.snapshot) app.set_snapshot(*split.snapshot);
-    if (daemon.under_daemon) app.set_daemon_window(daemon.window_id);
+    if (options.snapshot) app.set_snapshot(*options.snapshot);
+    if (options.daemon.under_daemon) app.set_daemon_window(options.daemon.window_id);
+    if (options.desktop) app.set_wallpaper();
     if (app.create_application()) {
       code = app.run();
       app.launch_after_exit();
+    } else if (host::failed(app.fatal_error_code())) {
+      // It could not start; deferring to a running instance is no failure.
+      code = 1;
     }
-    if (split.snapshot && !app.snapshot_written()) {
-      std::fprintf(stderr, "Brinewick.scr: no picture was written to %s\n", split.snapshot->path.c_str());
+    if (options.snapshot && !app.snapshot_written()) {
+      std::fprintf(stderr, "Brinewick.scr: no picture was written to %s\n", options.snapshot->path.c_str());
       code = 1;
     }
   }

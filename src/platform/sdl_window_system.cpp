@@ -796,6 +796,8 @@ SDL_Window* sdl_window_of(Window& window) {
   return sdl != nullptr ? sdl->sdl() : nullptr;
 }
 
+void set_window_class(const std::string& name) { SDL_setenv("SDL_VIDEO_X11_WMCLASS", name.c_str(), 1); }
+
 std::unique_ptr<WindowSystem> create_sdl_window_system(MessageQueue& queue, std::string* error) {
   std::string ignored;
   if (error == nullptr) error = &ignored;

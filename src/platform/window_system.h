@@ -67,6 +67,11 @@ class WindowSystem {
   virtual void inhibit_screen_blanking(bool inhibit) = 0;
 };
 
+// The X11 class (WM_CLASS) of the windows made from now on, by which desktops
+// match them to the program's desktop entry. Call before the window system
+// is made.
+void set_window_class(const std::string& name);
+
 // The SDL-backed window system, or nullptr and a reason when no display can be
 // opened. Creating it initialises SDL's video; posting to the queue wakes wait().
 std::unique_ptr<WindowSystem> create_sdl_window_system(MessageQueue& queue, std::string* error);

@@ -59,10 +59,12 @@ TEST_F(Install, PutsTheProgramsTheirContentAndTheDesktopFilesInPlace) {
   }
 
   // Everything in the build's program folder that is not a program goes along;
-  // no test or benchmark does.
+  // no test or benchmark does, nor the forge's test content.
   for (const auto& entry : fs::directory_iterator(PT_BUILD_PROGRAM_FOLDER)) {
     const fs::path installed = folder / entry.path().filename();
-    if (entry.is_directory() || !is_program(entry.path())) {
+    if (entry.path().filename() == "Test") {
+      EXPECT_FALSE(fs::exists(installed)) << installed;
+    } else if (entry.is_directory() || !is_program(entry.path())) {
       EXPECT_TRUE(fs::exists(installed)) << installed;
     } else if (entry.path().filename() != "Brinewick.scr" &&
                entry.path().filename() != "Pelorin Tessaly.scr" && entry.path().filename() != "saversetup") {
@@ -71,12 +73,21 @@ TEST_F(Install, PutsTheProgramsTheirContentAndTheDesktopFilesInPlace) {
   }
 
   const std::string desktop = read(prefix_ / "share/applications/pelorin-tessaly.desktop");
-  EXPECT_NE(desktop.find("\nExec=" + (prefix_ / "bin/brinewick").string() + " /r\n"), std::string::npos)
-      << desktop;
-  EXPECT_NE(desktop.find("\nIcon=pelorin-tessaly\n"), std::string::npos);
+  const std::string command = (prefix_ / "bin/brinewick").string();
+  for (const std::string& line : {"Exec=" + command + " /r", std::string("Icon=pelorin-tessaly"),
+                                  std::string("StartupWMClass=brinewick"), std::string("Categories=Game;Amusement;"),
+                                  "[Desktop Action Settings]\nName=Settings\nExec=" + command + " /c"}) {
+    EXPECT_NE(desktop.find("\n" + line + "\n"), std::string::npos) << line << "\n" << desktop;
+  }
   const std::string description = read(prefix_ / "share/xscreensaver/config/pelorin-tessaly.xml");
-  EXPECT_NE(description.find("<screensaver name=\"pelorin-tessaly\""), std::string::npos);
+  EXPECT_NE(description.find("<screensaver name=\"pelorin-tessaly\" _label=\"Pelorin Tessaly\" gl=\"yes\">"),
+            std::string::npos);
+  EXPECT_NE(description.find("<command arg=\"--root\"/>"), std::string::npos);
   EXPECT_NE(description.find("<_description>"), std::string::npos);
+  for (const char* page : {"share/man/man6/brinewick.6", "share/man/man6/pelorin-tessaly.6",
+                           "share/man/man1/saversetup.1"}) {
+    EXPECT_NE(read(prefix_ / page).find(".SH NAME"), std::string::npos) << page;
+  }
   EXPECT_NE(read(prefix_ / "share/icons/hicolor/scalable/apps/pelorin-tessaly.svg").find("<svg"),
             std::string::npos);
 }

@@ -147,3 +147,53 @@ TEST_F(SaverSetupTest, DeleteSavedDoesNotFollowALinkOutOfTheFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each program answers --help and --version on standard output and a
+// mistyped option with one line on standard error, with no display needed
+// and without touching a running instance.
+TEST_F(SaverSetupTest, EveryProgramAnswersHelpAndVersionWithoutAWindow) {
+  platform_test::ScopedVariable no_display("DISPLAY", std::nullopt);
+  platform_test::ScopedVariable no_driver("SDL_VIDEODRIVER", std::nullopt);
+  platform::MessageQueue inbox;
+  platform::PosixInstanceRegistry running(inbox);
+  ASSERT_TRUE(running.register_instance({host::kWindowClass, host::kWindowTitle, false, 4, 0}));
+
+  struct Case {
+    const char* program;
+    const char* argument;
+    int code;
+    const char* output;  // on standard output, or standard error for code 2
+  };
+  const Case cases[] = {
+      {PT_BRINEWICK, "--help", 0, "Usage: brinewick"},
+      {PT_BRINEWICK, "-h", 0, "--snapshot FILE"},
+      {PT_BRINEWICK, "--version", 0, "brinewick (Pelorin Tessaly) "},
+      {PT_BRINEWICK, "--fullscreen", 2, "unknown option --fullscreen"},
+      {PT_STUB, "--help", 0, "Usage: pelorin-tessaly"},
+      {PT_STUB, "--version", 0, "pelorin-tessaly (Pelorin Tessaly) "},
+      {PT_STUB, "--fullscreen", 2, "unknown option --fullscreen"},
+      {PT_SAVERSETUP, "--help", 0, "DeleteSaved"},
+      {PT_SAVERSETUP, "--version", 0, "saversetup (Pelorin Tessaly) "},
+      {PT_SAVERSETUP, "--fullscreen", 2, "unknown option --fullscreen"},
+  };
+  const std::string out = environment_.root() + "out.txt";
+  const std::string err = environment_.root() + "err.txt";
+  for (const Case& c : cases) {
+    auto code = processes_.wait(start("/bin/sh", {"-c", "exec \"$0\" \"$1\" >\"$2\" 2>\"$3\"", c.program,
+                                                  c.argument, out, err}),
+                                kPatienceMs);
+    EXPECT_EQ(code, c.code) << c.program << " " << c.argument;
+    const std::string text = read(c.code == 2 ? err : out);
+    EXPECT_NE(text.find(c.output), std::string::npos) << c.program << " " << c.argument << ": " << text;
+    if (c.code == 2) {
+      EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    }
+  }
+  // Nobody was asked to close or to come to the front.
+  platform::Message message{};
+  EXPECT_FALSE(inbox.peek(message, true));
+}
+
+}  // namespace
