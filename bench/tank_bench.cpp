@@ -30,7 +30,8 @@ void BM_StartToFirstFrame(benchmark::State& state) {
   platform::PosixProcess processes;
   for (auto _ : state) {
     const platform::ProcessStart started = processes.start(
-        program, {program, "/r", "--snapshot", picture, "--frames", "1", "--size", "1280x720"}, false);
+        program, {program, "/r", "--snapshot", picture, "--frames", "1", "--size", "1280x720", "--seed", "1"},
+        false);
     if (!started.handle) {
       state.SkipWithError(started.error.c_str());
       return;
