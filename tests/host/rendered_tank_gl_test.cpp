@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <vector>
 
 #include "app_harness.h"
+#include "host/accelerators.h"
 #include "support/gl_window.h"
 
 namespace {
@@ -99,6 +101,40 @@ TEST_F(RenderedTankTest, TheTankIsLitFromAboveAndItsLightPatternMoves) {
     }
   }
   EXPECT_GT(changed, counted / 20) << changed << " of " << counted;
+}
+
+// W: the tank and the fish as grey lines over the water's backdrop. Each row
+// of the backdrop is one colour; everything else drawn is grey.
+TEST_F(RenderedTankTest, TheWireframeIsGreyLinesOnly) {
+  app_.on_command(host::command::kWireframe);
+  const gfx::Image frame = frame_after(0.2);
+  const auto grey = [](std::uint32_t c) {
+    const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+    return std::abs(r - g) <= 2 && std::abs(g - b) <= 2 && r > 8;
+  };
+  int lines = 0;
+  int coloured = 0;  // pixels that are neither a line's nor their row's backdrop
+  for (int y = 0; y < frame.height; ++y) {
+    // The backdrop's colour of the row: its most frequent one that is not a
+    // line's (rows through the floor can hold more line than backdrop).
+    std::map<std::uint32_t, int> counts;
+    int row_lines = 0;
+    for (int x = 0; x < frame.width; ++x) {
+      const std::uint32_t c = frame.pixel(x, y);
+      if (grey(c)) {
+        ++row_lines;
+      } else {
+        ++counts[c];
+      }
+    }
+    lines += row_lines;
+    if (counts.empty()) continue;
+    const int backdrop =
+        std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->second;
+    coloured += frame.width - row_lines - backdrop;
+  }
+  EXPECT_GT(lines, frame.width * frame.height / 50) << "the tank's lines";
+  EXPECT_EQ(coloured, 0) << "textured or lit pixels in the wireframe";
 }
 
 }  // namespace
