@@ -76,7 +76,8 @@ bool DesktopSession::start() {
     execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
     _exit(127);
   }
-  for (int tries = 0; tries < 200; ++tries) {
+  // A loaded machine may take a while to bring the window manager up.
+  for (int tries = 0; tries < 600; ++tries) {
     if (window_manager_ready()) return true;
     int status = 0;
     if (waitpid(window_manager_, &status, WNOHANG) == window_manager_) {
