@@ -62,6 +62,14 @@ bool DesktopSession::start() {
   std::string display;
   if (!start_private_xvfb(&xvfb_, &display, &why_)) return false;
   setenv("DISPLAY", display.c_str(), 1);
+  // The server can name its display a moment before it takes connections.
+  for (int tries = 0; tries < 200; ++tries) {
+    if (Display* connection = XOpenDisplay(nullptr)) {
+      XCloseDisplay(connection);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   window_manager_ = fork();
   if (window_manager_ < 0) {
     why_ = "fork failed";
