@@ -41,8 +41,10 @@ bool start_private_xvfb(pid_t* pid_out, std::string* display_out, std::string* w
     std::string fd = std::to_string(pipe_fds[1]);
     int null = open("/dev/null", O_WRONLY);
     if (null >= 0) dup2(null, 2);
+    // -noreset: the server would otherwise start over whenever its last
+    // client leaves, and refuse the next one for a moment.
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
-           static_cast<char*>(nullptr));
+           "-noreset", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(pipe_fds[1]);
