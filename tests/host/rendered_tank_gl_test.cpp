@@ -114,12 +114,16 @@ TEST_F(RenderedTankTest, TheWireframeIsGreyLinesOnly) {
   };
   int lines = 0;
   int coloured = 0;  // pixels that are neither a line's nor their row's backdrop
+  // The logo stays drawn over the scene at the bottom-left corner.
+  const int logo_right = 8 + 96 + 4;
+  const int logo_top = frame.height - 8 - 60 - 4;
   for (int y = 0; y < frame.height; ++y) {
     // The backdrop's colour of the row: its most frequent one that is not a
     // line's (rows through the floor can hold more line than backdrop).
     std::map<std::uint32_t, int> counts;
     int row_lines = 0;
-    for (int x = 0; x < frame.width; ++x) {
+    const int left = y >= logo_top ? logo_right : 0;
+    for (int x = left; x < frame.width; ++x) {
       const std::uint32_t c = frame.pixel(x, y);
       if (grey(c)) {
         ++row_lines;
@@ -131,7 +135,7 @@ TEST_F(RenderedTankTest, TheWireframeIsGreyLinesOnly) {
     if (counts.empty()) continue;
     const int backdrop =
         std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->second;
-    coloured += frame.width - row_lines - backdrop;
+    coloured += frame.width - left - row_lines - backdrop;
   }
   EXPECT_GT(lines, frame.width * frame.height / 50) << "the tank's lines";
   EXPECT_EQ(coloured, 0) << "textured or lit pixels in the wireframe";
