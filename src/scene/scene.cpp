@@ -1,9 +1,11 @@
 #include "scene/scene.h"
 
 #include "base/crt_random.h"
+#include "model/water_current.h"
 #include "platform/ascii.h"
 #include "render/data_folders.h"
 #include "render/package_reader.h"
+#include "scene/anemone.h"
 
 namespace scene {
 namespace {
@@ -14,9 +16,11 @@ int g_strength_countdown = 0;
 constexpr int kStrengthCalmSeconds = 5;
 
 // Every node kind becomes a scene node that remembers its kind; the kind
-// picks the effect and whether it stops fish. Fish are made elsewhere.
+// picks the effect and whether it stops fish. Kind 11 is the anemone. Fish
+// are made elsewhere.
 std::unique_ptr<SceneNode> make_node(std::shared_ptr<model::MeshNode> mesh, const base::Matrix& placement,
                                      std::uint8_t kind) {
+  if (kind == model::kKindActinia) return std::make_unique<Anemone>(std::move(mesh), placement, kind);
   return std::make_unique<SceneNode>(std::move(mesh), placement, kind);
 }
 
@@ -107,6 +111,7 @@ std::optional<bool> Scene::load_layout(const std::string& name, std::span<const 
   if (!store.open_file(path.c_str(), true)) return std::nullopt;
   g_current_strength = 0.0f;
   g_strength_countdown = kStrengthCalmSeconds;
+  model::water_current().setup();
   // The previous layout's objects go before the new ones arrive.
   layout_.clear();
   const bool result = layout_.read_info(info, &store, {}, false);
@@ -141,7 +146,18 @@ void Scene::rebuild(const render::Light& light) {
   for (SceneNode* node : objects_) node->refresh_light(light);
 }
 
+std::vector<Anemone*> Scene::anemones() const {
+  std::vector<Anemone*> list;
+  for (SceneNode* node : objects_) {
+    if (auto* anemone = dynamic_cast<Anemone*>(node)) list.push_back(anemone);
+  }
+  return list;
+}
+
 void Scene::update(float dt) {
+  // The water current moves once per frame, before the anemones feel it.
+  time_factor_ = tentacle_time_factor(dt, time_factor_);
+  model::water_current().update(time_factor_);
   for (SceneNode* node : objects_) node->update(dt);
 }
 

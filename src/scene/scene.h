@@ -14,6 +14,8 @@
 
 namespace scene {
 
+class Anemone;
+
 // The strength of the water current, read by the anemone: 0 for five
 // seconds after a layout loads, then a new value in [0.5, 1] each second.
 float current_strength();
@@ -52,9 +54,13 @@ class Scene {
   std::size_t sea_set_object_count() const { return sea_set_.objects().size(); }
   // The objects whose triangles stop fish: kind 4, then anemones.
   std::vector<const SceneNode*> obstacles() const;
+  // The anemones among the objects.
+  std::vector<Anemone*> anemones() const;
 
   // Rebuilds the object list and every part's light vector.
   void rebuild(const render::Light& light);
+  // Advances the shared water current with the frame's time factor, then
+  // every object in list order.
   void update(float dt);
   void one_second_tick();
 
@@ -79,6 +85,7 @@ class Scene {
   base::Vec3 bubble_source_;
   base::Vec3 layout_centre_;
   int sea_set_loads_ = 0;
+  float time_factor_ = 0.0f;
 };
 
 // The swim box used when a sea set has neither an "ocean" box nor models.

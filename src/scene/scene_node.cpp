@@ -13,6 +13,8 @@ void SceneNode::refresh_parts() {
   parts_.clear();
   has_transparent_ = false;
   if (!mesh()) return;
+  // An anemone draws its body as a part; its tentacles draw apart.
+  const model::MeshNode* body = is_anemone() ? obstacle_node() : nullptr;
   // Depth-first with each node's parent world matrix; the root's sibling
   // chain hangs off the placement like the root itself.
   std::vector<std::pair<const model::MeshNode*, base::Matrix>> stack{{mesh().get(), placement()}};
@@ -20,7 +22,8 @@ void SceneNode::refresh_parts() {
     auto [node, parent] = stack.back();
     stack.pop_back();
     const base::Matrix world = node->local_matrix * parent;
-    if (node->has_geometry && node->vertex_count > 0 && node->index_count > 0) {
+    if (node->has_geometry && node->vertex_count > 0 && node->index_count > 0 &&
+        (!is_anemone() || node == body)) {
       parts_.push_back(Part{node, world, std::nullopt});
       if (node->transparent_count > 0) has_transparent_ = true;
     }
@@ -46,6 +49,10 @@ base::Vec3 SceneNode::world_centre() const {
     high = base::maximize(high, corner);
   }
   return (low + high) * 0.5f;
+}
+
+void SceneNode::release_device(gfx::Device& device) {
+  if (mesh()) mesh()->release_device(device);
 }
 
 const model::MeshNode* SceneNode::obstacle_node() const {

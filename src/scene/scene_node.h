@@ -16,7 +16,8 @@ enum class NodeEffect : std::uint8_t { Model, ModelBlend };
 
 // One placed object of the scene. It keeps, for every node of its mesh
 // that has geometry, the node's world matrix and the light as seen in that
-// node's model space, so that drawing a static object costs no maths.
+// node's model space, so that drawing a static object costs no maths. Of an
+// anemone only the "body" is such a part: it draws its tentacles itself.
 class SceneNode : public model::ModelObject {
  public:
   struct Part {
@@ -35,6 +36,8 @@ class SceneNode : public model::ModelObject {
   // Recomputes each part's light vector in model space.
   void refresh_light(const render::Light& light);
   virtual void update(float dt) { (void)dt; }
+  // Drops the device copies of everything the node draws on this device.
+  virtual void release_device(gfx::Device& device);
 
   const std::vector<Part>& parts() const { return parts_; }
   bool has_transparent() const { return has_transparent_; }

@@ -5,16 +5,23 @@
 #include <limits>
 
 #include "base/matrix.h"
+#include "scene/anemone.h"
 
 namespace scene {
 
 SceneRenderer::SceneRenderer(render::RenderDevices& devices, render::EffectPools& pools)
-    : devices_(devices), model_(devices, pools), model_blend_(devices, pools), actinia_(devices, pools) {}
+    : devices_(devices),
+      tentacles_(devices, pools),
+      model_(devices, pools),
+      model_blend_(devices, pools),
+      actinia_(devices, pools) {}
 
 bool SceneRenderer::load(std::string_view program_folder, int shader_level) {
   const bool model = render::load_object_effect(model_, program_folder, "BWModel", false, shader_level);
   render::load_object_effect(model_blend_, program_folder, "BWModelBlend", false, shader_level);
-  render::load_object_effect(actinia_, program_folder, "Actinia", false, shader_level);
+  if (render::load_object_effect(actinia_, program_folder, "Actinia", false, shader_level)) {
+    bind_tentacle_slots(actinia_);
+  }
   return model;
 }
 
@@ -51,6 +58,9 @@ void SceneRenderer::draw_first_pass(render::SharedConstants& constants, const st
       model::DrawContext context{device};
       node.draw_opaque_pass(context);
     });
+    if (const auto* anemone = dynamic_cast<const Anemone*>(object)) {
+      tentacles_.draw(actinia_, constants, *anemone, false);
+    }
   }
 }
 
@@ -102,6 +112,9 @@ void SceneRenderer::draw_plain(render::SharedConstants& constants, const std::ve
   for (const SceneNode* object : objects) {
     draw_parts(constants, *object,
                [](gfx::Device& device, const model::MeshNode& node) { node.draw_raw(device, false); });
+    if (const auto* anemone = dynamic_cast<const Anemone*>(object)) {
+      tentacles_.draw(actinia_, constants, *anemone, true);
+    }
   }
   model_.select_technique(model_technique, false);
   model_blend_.select_technique(blend_technique, false);

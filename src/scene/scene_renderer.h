@@ -7,13 +7,14 @@
 #include "render/effect_set.h"
 #include "render/shared_constants.h"
 #include "scene/scene_node.h"
+#include "scene/tentacle_renderer.h"
 
 namespace scene {
 
 // Draws the scene's objects through their object effects: "BWModel" for
-// most nodes, "BWModelBlend" for nodes of kind 1, and "Actinia" held for the
-// anemone's tentacles. Opaque subsets go first; objects with transparent
-// subsets then draw far to near.
+// most nodes, "BWModelBlend" for nodes of kind 1, and "Actinia" for the
+// anemone's tentacles, which draw with the opaque subsets. Opaque subsets go
+// first; objects with transparent subsets then draw far to near.
 class SceneRenderer {
  public:
   SceneRenderer(render::RenderDevices& devices, render::EffectPools& pools);
@@ -24,7 +25,8 @@ class SceneRenderer {
   void release();
   bool ready() const { return model_.has_instance(); }
 
-  // Every object's opaque subsets.
+  // Every object's opaque subsets, and after an anemone's body its
+  // tentacles.
   void draw_first_pass(render::SharedConstants& constants, const std::vector<SceneNode*>& objects);
   // The objects that have transparent subsets, in a list kept between
   // frames: the first backdrop_count objects (the sea floor and the far
@@ -33,7 +35,8 @@ class SceneRenderer {
   const std::vector<const SceneNode*>& draw_order(const std::vector<SceneNode*>& objects,
                                                   std::size_t backdrop_count, const base::Vec3& eye);
   void draw_transparent(render::SharedConstants& constants, const SceneNode& object);
-  // Every subset of every object without materials: the wireframe view.
+  // Every subset of every object without materials, and the anemones'
+  // tentacles through their effect's line technique: the wireframe view.
   void draw_plain(render::SharedConstants& constants, const std::vector<SceneNode*>& objects);
 
   render::EffectSet& actinia() { return actinia_; }
@@ -44,6 +47,7 @@ class SceneRenderer {
   void draw_parts(render::SharedConstants& constants, const SceneNode& object, DrawPart draw);
 
   render::RenderDevices& devices_;
+  TentacleRenderer tentacles_;
   render::EffectSet model_;
   render::EffectSet model_blend_;
   render::EffectSet actinia_;
