@@ -50,9 +50,7 @@ bool AquariumScene::create_device_objects(render::RenderDevices& devices, render
 void AquariumScene::release_meshes() {
   if (devices_ == nullptr) return;
   for (gfx::Device* device : devices_->devices) {
-    for (scene::SceneNode* object : scene_.objects()) {
-      if (object->mesh()) object->mesh()->release_device(*device);
-    }
+    for (scene::SceneNode* object : scene_.objects()) object->release_device(*device);
     for (const fish::Fish* one : fish_.fish()) {
       if (one->model) one->model->release_device(*device);
     }
