@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fish/anemone_contact.h"
 #include "fish/fish_model.h"
 #include "fish/food_source.h"
 #include "fish/school_contact.h"
 #include "fish/school_neighbours.h"
 #include "model/pick.h"
 #include "render/package_reader.h"
+#include "scene/anemone.h"
 #include "scene/camera.h"
 #include "scene/scene.h"
 
@@ -155,6 +157,18 @@ void FishManager::set_obstacles(const scene::Scene& scene) {
       obstacles_.push_back(Obstacle::from_node(*mesh, node->placement()));
     }
   }
+  set_anemones(scene.anemones());
+}
+
+void FishManager::set_anemones(std::vector<scene::Anemone*> anemones) {
+  anemones_ = std::move(anemones);
+  // Three spheres for every fish the slots can hold: adding them never
+  // allocates.
+  for (scene::Anemone* anemone : anemones_) anemone->reserve_contact_spheres(3 * slots_.size());
+}
+
+void FishManager::touch_anemones() {
+  for (scene::Anemone* anemone : anemones_) add_contact_spheres(*anemone, list_);
 }
 
 void FishManager::UpdateFish(float dt) {
@@ -165,7 +179,10 @@ void FishManager::UpdateFish(float dt) {
 
   context_.zones.tick(dt);
   if (context_.food != nullptr) context_.food->update(dt, context_.light_level);
-  if (list_.empty()) return;
+  if (list_.empty()) {
+    touch_anemones();
+    return;
+  }
   if (schools_dirty_) rebuild_schools();
   for (const std::unique_ptr<School>& school : schools_) school->update(dt, random_);
 
@@ -181,6 +198,7 @@ void FishManager::UpdateFish(float dt) {
   std::sort(update_order_.begin(), update_order_.end(),
             [](const Fish* a, const Fish* b) { return a->sort_key < b->sort_key; });
   for (Fish* f : update_order_) f->update(dt);
+  touch_anemones();
 }
 
 void FishManager::SortForDrawing() {

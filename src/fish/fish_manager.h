@@ -15,6 +15,7 @@
 #include "scene/group_box.h"
 
 namespace scene {
+class Anemone;
 class Camera;
 class Scene;
 }
@@ -54,8 +55,13 @@ class FishManager : public FishSlots {
   // made from `zones`.
   void SetSwimBox(const scene::GroupBox* ocean, const scene::GroupBoxList* zones,
                   const scene::AlignedBox& fallback = scene::AlignedBox{{-50, 5, -25}, {50, 55, 25}});
+  // The scenery of a newly loaded layout: its obstacles, and the anemones
+  // the fish push through every frame.
   void set_obstacles(const scene::Scene& scene);
   void set_obstacles(std::vector<Obstacle> obstacles) { obstacles_ = std::move(obstacles); }
+  // The anemones the fish push through; they must outlive the manager or be
+  // replaced before they go.
+  void set_anemones(std::vector<scene::Anemone*> anemones);
   // The food source must outlive the manager (its fish let go of food when
   // they go), or be unset before it goes.
   void set_food_source(FoodSource* food) { context_.food = food; }
@@ -63,7 +69,8 @@ class FishManager : public FishSlots {
   void set_camera(const scene::Camera* camera) { camera_ = camera; }
   void set_light_level(float level) { context_.light_level = level; }
 
-  // The frame step of the fish.
+  // The frame step of the fish; afterwards each anemone gets the contact
+  // spheres of the fish near it.
   void UpdateFish(float dt);
   void update(float dt) { UpdateFish(dt); }
   // The fish by their centre's depth, nearest the front first.
@@ -78,6 +85,7 @@ class FishManager : public FishSlots {
   Fish* fish_in_slot(int slot) const;
   const std::vector<std::unique_ptr<School>>& schools() const { return schools_; }
   const std::vector<Obstacle>& obstacles() const { return obstacles_; }
+  const std::vector<scene::Anemone*>& anemones() const { return anemones_; }
   SwimContext& context() { return context_; }
   const SwimContext& context() const { return context_; }
   const scene::AlignedBox& swim_box() const { return context_.swim_box; }
@@ -89,6 +97,7 @@ class FishManager : public FishSlots {
   void place(Fish& fish);
   void forget_schools();
   void rebuild_schools();
+  void touch_anemones();
 
   base::CrtRandom& random_;
   model::MeshLibrary& library_;
@@ -103,6 +112,7 @@ class FishManager : public FishSlots {
   std::vector<std::unique_ptr<School>> schools_;
   bool schools_dirty_ = true;
   std::vector<Obstacle> obstacles_;
+  std::vector<scene::Anemone*> anemones_;
   float floor_level_ = 0.0f;
   float mid_level_ = 0.0f;
 };

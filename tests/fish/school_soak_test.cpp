@@ -17,25 +17,11 @@
 #include "fake_food.h"
 #include "model/mesh_builder.h"
 #include "shipped_tank.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define SOAK_UNDER_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SOAK_UNDER_SANITIZER 1
-#endif
-#endif
+#include "soak_clock.h"
 
 namespace {
 
-// Sanitizers make every frame several times slower: the soak then covers
-// this share of the simulated time.
-#ifdef SOAK_UNDER_SANITIZER
-constexpr double kSanitizerShare = 0.5;
-#else
-constexpr double kSanitizerShare = 1.0;
-#endif
-constexpr double kSimulatedSeconds = 30.0 * 60.0 * kSanitizerShare;
+constexpr double kSimulatedSeconds = 30.0 * 60.0 * fish_kit::kSoakSanitizerShare;
 
 // The highest speed limit a fish gets: while fleeing.
 constexpr float kFastest = 2.4f;
@@ -57,15 +43,6 @@ struct SoakResult {
 };
 
 bool finite(const base::Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-// The frame times of a real run: mostly steady, some jitter, now and then
-// a stall of up to a second.
-float frame_time(std::uint64_t frame) {
-  if (frame % 5003 == 0) return 1.0f;
-  if (frame % 997 == 0) return 0.3f;
-  if (frame % 211 == 0) return 0.1f;
-  return (frame % 3 == 0) ? 0.04f : 0.025f;
-}
 
 std::uint64_t broken_invariants(const fish::FishManager& manager) {
   std::uint64_t broken = 0;
@@ -118,7 +95,7 @@ SoakResult soak(double seconds) {
   double time = 0.0;
   double next_feed = 60.0;
   for (std::uint64_t frame = 1; time < seconds; ++frame) {
-    const float dt = frame_time(frame);
+    const float dt = fish_kit::soak_frame_time(frame);
     time += dt;
     if (time >= next_feed) {
       // A handful of flakes near the top, as the feeding timer drops them.
