@@ -85,8 +85,11 @@ std::string vertex_source(Placement placement, const Shading& shading) {
   std::string source = "#version 330 core\n";
   source += render::kSharedBlockGlsl;
   source += kVertexInputs;
+  // The tentacles glow by the height of the template vertex, before skinning.
+  if (shading.anemone) source += "out float v_height;\n";
   source += "void main() {\n";
   source += placement_code(placement);
+  if (shading.anemone) source += "  v_height = in_position.y;\n";
   source += R"(  vec4 world = vec4(in_position, 1.0) * world_matrix;
   vec4 clip = world * g_mViewProj;
   clip.z = 2.0 * clip.z - clip.w;  // depth 0..1 to GL's -1..1
@@ -105,6 +108,7 @@ std::string vertex_source(Placement placement, const Shading& shading) {
 
 std::string fragment_source(const Shading& shading) {
   std::string source = "#version 330 core\n";
+  if (shading.anemone) source += "in float v_height;\n";
   source += gfx::kAlphaTestGlsl;
   source += render::kSharedBlockGlsl;
   source += R"(
@@ -162,8 +166,12 @@ void main() {
 )";
   }
   if (shading.anemone) {
-    source += R"(  float tip = clamp(v_uv.y * s_vTentParam.x, 0.0, 1.0);
-  colour = colour * s_cBaseColor + s_cGlowColor * tip * texel.a;
+    // The glow grows towards the tips and lights the tentacles' edges, as
+    // if light came through them.
+    source += R"(  float tip = clamp(v_height * s_vTentParam.x, 0.0, 1.0);
+  float rim = 1.0 - abs(dot(normal, normalize(camera_position() - v_world)));
+  float glow = tip * tip * texel.a + rim * rim * (0.1 + 0.4 * tip);
+  colour = colour * s_cBaseColor + s_cGlowColor * glow;
 )";
   }
   source += "  gfx_alpha_test(colour.a);\n  frag_colour = vec4(fogged(colour.rgb), colour.a);\n}\n";
