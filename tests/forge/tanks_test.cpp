@@ -15,6 +15,7 @@
 
 #include "base/file_io.h"
 #include "base/matrix.h"
+#include "forge/scenery/anemone.h"
 #include "forge/scenery/sand_floor.h"
 #include "forge/scenery/tank_content.h"
 #include "model/mesh_library.h"
@@ -264,7 +265,8 @@ TEST_F(TankContentTest, TheAnemoneIsItsOwnKindWithBodyHandAndTentacleData) {
   ASSERT_NE(hand, nullptr);
   EXPECT_GT(body->triangle_count(), 0u);
   EXPECT_GT(hand->vertex_count, 0u);
-  EXPECT_NEAR(hand->box.max.y - hand->box.min.y, 1.0f, 1e-4f) << "the tentacle template stands 1 unit tall";
+  EXPECT_NEAR(hand->box.max.y - hand->box.min.y, forge::scenery::kTentacleHeight, 1e-4f)
+      << "the tentacle template stands on its foot";
 
   // The tag data: 32 parameter words, six node heights, the roots and their
   // directions, and nothing more.

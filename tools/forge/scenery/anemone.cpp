@@ -104,34 +104,34 @@ std::unique_ptr<model::MeshNode> make_body() {
   return builder.build("body");
 }
 
-// Radius of the tentacle at height y (0..1): tapering, a slight bulb below
-// the rounded tip.
-float tentacle_radius(float y) {
-  float r = 0.075f * (1.0f - 0.45f * y) + 0.016f * std::exp(-std::pow((y - 0.86f) / 0.07f, 2.0f));
-  if (y > 0.92f) r *= std::sqrt(std::max(0.0f, 1.0f - std::pow((y - 0.92f) / 0.08f, 2.0f)));
+// Radius of the tentacle at a fraction f (0..1) of its height: slender,
+// tapering, a slight bulb below the rounded tip.
+float tentacle_radius(float f) {
+  float r = 0.062f * (1.0f - 0.5f * f) + 0.012f * std::exp(-std::pow((f - 0.87f) / 0.07f, 2.0f));
+  if (f > 0.93f) r *= std::sqrt(std::max(0.0f, 1.0f - std::pow((f - 0.93f) / 0.07f, 2.0f)));
   return r;
 }
 
 std::unique_ptr<model::MeshNode> make_hand() {
-  constexpr int kSides = 8;
-  constexpr float kHeights[] = {0.0f,  0.08f, 0.18f, 0.3f, 0.42f, 0.54f,
-                                0.66f, 0.76f, 0.84f, 0.9f, 0.95f, 0.985f};
-  constexpr int kRingCount = static_cast<int>(sizeof(kHeights) / sizeof(kHeights[0]));
+  constexpr int kSides = 10;
+  constexpr float kFractions[] = {0.0f,  0.06f, 0.14f, 0.24f, 0.35f, 0.46f, 0.57f, 0.67f,
+                                  0.76f, 0.83f, 0.89f, 0.93f, 0.965f, 0.99f};
+  constexpr int kRingCount = static_cast<int>(sizeof(kFractions) / sizeof(kFractions[0]));
   model::GeometryBuilder builder(kFormat);
   builder.begin_subset(textured_material("AnemoneHand.png", anemone_tentacle_texture()));
   for (int ring = 0; ring < kRingCount; ++ring) {
-    const float y = kHeights[ring];
-    const float r = tentacle_radius(y);
-    const float slope =
-        (tentacle_radius(std::min(y + 0.01f, 1.0f)) - tentacle_radius(std::max(y - 0.01f, 0.0f))) / 0.02f;
+    const float f = kFractions[ring];
+    const float r = tentacle_radius(f);
+    const float slope = (tentacle_radius(std::min(f + 0.01f, 1.0f)) - tentacle_radius(std::max(f - 0.01f, 0.0f))) /
+                        (0.02f * kTentacleHeight);
     for (int s = 0; s <= kSides; ++s) {
       const float around = kTurn * static_cast<float>(s) / kSides;
       const base::Vec3 out{std::sin(around), 0.0f, std::cos(around)};
-      builder.add_vertex(out * r + base::Vec3{0, y, 0}, base::normalize(out + base::Vec3{0, -slope, 0}),
-                         {static_cast<float>(s) / kSides, y});
+      builder.add_vertex(out * r + base::Vec3{0, f * kTentacleHeight, 0},
+                         base::normalize(out + base::Vec3{0, -slope, 0}), {static_cast<float>(s) / kSides, f});
     }
   }
-  const std::uint32_t tip = builder.add_vertex({0, 1.0f, 0}, {0, 1, 0}, {0.5f, 1.0f});
+  const std::uint32_t tip = builder.add_vertex({0, kTentacleHeight, 0}, {0, 1, 0}, {0.5f, 1.0f});
   const auto at = [](int ring, int s) { return static_cast<std::uint32_t>(ring * (kSides + 1) + s); };
   for (int ring = 0; ring + 1 < kRingCount; ++ring) {
     for (int s = 0; s < kSides; ++s) {
@@ -146,8 +146,25 @@ std::unique_ptr<model::MeshNode> make_hand() {
 
 }  // namespace
 
-AnemoneData anemone_data() {
-  AnemoneData data;
+scene::AnemoneData anemone_data() {
+  scene::AnemoneData data;
+  scene::AnemoneParams& p = data.params;
+  p.bones_per_vertex = 2;
+  p.bone_reach = 0.5f;    // a bone farther from a vertex than this gets no weight
+  p.root_height = 0.02f;  // vertices below it move with the root alone
+  p.jitter_length = 0.3f; // the push along the growth direction
+  p.mass = 1.0f;
+  p.slack = 0.1f;
+  p.stiffness = 2.0f;
+  p.damping = 0.0003f;
+  p.time_step = 0.04f;
+  p.current_factor = 1.0f;
+  p.side_spread = 0.0f;
+  p.height_scale = {1.0f, 0.65f};
+  p.width_scale = {1.0f, 0.7f};
+  p.shade_scale = {1.0f, 0.55f};
+  p.base_colour = 0x00E8F0FF;  // 0x00BBGGRR
+  p.glow_colour = 0x00CC99D9;
   struct Ring {
     float radius;
     int count;
@@ -176,7 +193,7 @@ AnemoneData anemone_data() {
 std::unique_ptr<model::MeshNode> make_anemone(const std::string& name) {
   auto root = std::make_unique<model::MeshNode>();
   root->name = name;
-  root->tag = model::NodeTag{model::tag_code("ACTI"), encode_anemone_data(anemone_data())};
+  root->tag = model::NodeTag{model::tag_code("ACTI"), anemone_data().encode()};
   std::unique_ptr<model::MeshNode> body = make_body();
   std::unique_ptr<model::MeshNode> hand = make_hand();
   if (!body || !hand) return nullptr;
@@ -189,11 +206,12 @@ std::unique_ptr<model::MeshNode> make_anemone(const std::string& name) {
   return root;
 }
 
-std::vector<base::Matrix> resting_tentacles(const AnemoneData& data) {
-  const float height = 0.5f * (data.height_scale[0] + data.height_scale[1]);
-  const float width = 0.5f * (data.width_scale[0] + data.width_scale[1]);
+std::vector<base::Matrix> resting_tentacles(const scene::AnemoneData& data) {
+  const scene::AnemoneParams& p = data.params;
+  const float height = 0.5f * (p.height_scale[0] + p.height_scale[1]);
+  const float width = 0.5f * (p.width_scale[0] + p.width_scale[1]);
   std::vector<base::Matrix> list;
-  for (const TentacleRoot& root : data.roots) {
+  for (const scene::AnemoneRoot& root : data.roots) {
     // Rows: the template's x, y and z axes in anemone space; y along the
     // growth direction.
     const base::Vec3 y = base::normalize(root.direction);
@@ -247,9 +265,9 @@ Picture anemone_tentacle_texture() {
   constexpr std::uint32_t kWidth = 32;
   constexpr std::uint32_t kHeight = 128;
   Picture picture(kWidth, kHeight);
-  const base::Vec4 root = rgb(0.80f, 0.40f, 0.38f);
-  const base::Vec4 middle = rgb(0.94f, 0.60f, 0.52f);
-  const base::Vec4 tip = rgb(1.0f, 0.88f, 0.82f);
+  const base::Vec4 root = rgb(0.60f, 0.20f, 0.32f);
+  const base::Vec4 middle = rgb(0.86f, 0.44f, 0.50f);
+  const base::Vec4 tip = rgb(1.0f, 0.86f, 0.86f);
   for (std::uint32_t y = 0; y < kHeight; ++y) {
     const float v = (static_cast<float>(y) + 0.5f) / kHeight;
     base::Vec4 colour = v < 0.6f ? mix(root, middle, v / 0.6f) : mix(middle, tip, smoothstep(0.6f, 0.95f, v));

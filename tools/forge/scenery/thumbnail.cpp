@@ -11,8 +11,8 @@ namespace forge::scenery {
 namespace {
 
 base::Vec3 colour_of(std::uint32_t colorref) {
-  return {static_cast<float>(colorref & 0xFF) / 255.0f, static_cast<float>((colorref >> 8) & 0xFF) / 255.0f,
-          static_cast<float>((colorref >> 16) & 0xFF) / 255.0f};
+  const base::Vec4 colour = scene::colour_of(colorref);
+  return {colour.x, colour.y, colour.z};
 }
 
 const model::MeshNode* node_named(const model::MeshNode& root, std::string_view name) {
@@ -49,7 +49,7 @@ Picture tank_picture(const SceneryMeshes& meshes, const std::vector<PlacedObject
   view.caustics = &caustics;
   view.caustic_scale = record.pattern_scale();
 
-  const AnemoneData anemone = anemone_data();
+  const scene::AnemoneData anemone = anemone_data();
   const std::vector<base::Matrix> tentacles = resting_tentacles(anemone);
   std::vector<DrawItem> items;
   for (const PlacedObject& object : objects) {
@@ -62,8 +62,8 @@ Picture tank_picture(const SceneryMeshes& meshes, const std::vector<PlacedObject
         items.push_back(DrawItem{body, body->local_matrix * object.placement, false, {1, 1, 1}, {}});
       if (hand == nullptr) continue;
       for (const base::Matrix& tentacle : tentacles) {
-        items.push_back({hand, tentacle * object.placement, true, colour_of(anemone.base_colour),
-                         colour_of(anemone.glow_colour) * 0.8f});
+        items.push_back({hand, tentacle * object.placement, true, colour_of(anemone.params.base_colour),
+                         colour_of(anemone.params.glow_colour) * 0.8f});
       }
       continue;
     }
