@@ -51,7 +51,7 @@ AnemoneParams read_params(base::ByteReader& in) {
 
 AnemoneParams AnemoneParams::read(std::span<const std::uint8_t> bytes) {
   std::array<std::uint8_t, kBytes> block = AnemoneParams{}.encode();
-  std::memcpy(block.data(), bytes.data(), std::min(bytes.size(), kBytes));
+  std::copy_n(bytes.begin(), std::min(bytes.size(), kBytes), block.begin());
   base::ByteReader in(block);
   AnemoneParams params = read_params(in);
   // A word that is no number would spread through the whole simulation:
