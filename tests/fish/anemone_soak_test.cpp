@@ -19,7 +19,13 @@
 
 namespace {
 
-constexpr double kSimulatedSeconds = 30.0 * 60.0 * fish_kit::kSoakSanitizerShare;
+// The tentacles cost the sanitizers more than the fish: they soak for a
+// tenth of the time there.
+#ifdef SOAK_UNDER_SANITIZER
+constexpr double kSimulatedSeconds = 30.0 * 60.0 * 0.1;
+#else
+constexpr double kSimulatedSeconds = 30.0 * 60.0;
+#endif
 
 bool finite(const base::Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
