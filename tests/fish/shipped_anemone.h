@@ -15,7 +15,7 @@ namespace fish_kit {
 
 inline const base::Matrix kShippedAnemonePlacement =
     base::scaling(forge::scenery::kAnemoneScale, forge::scenery::kAnemoneScale, forge::scenery::kAnemoneScale) *
-    base::translation(20, 0, 5);
+    base::translation(12, 0, -12);
 
 inline std::shared_ptr<model::MeshNode> shipped_anemone_mesh() {
   return std::shared_ptr<model::MeshNode>(forge::scenery::make_anemone(forge::scenery::kAnemoneMesh));
