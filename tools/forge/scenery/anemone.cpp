@@ -107,7 +107,7 @@ std::unique_ptr<model::MeshNode> make_body() {
 // Radius of the tentacle at a fraction f (0..1) of its height: slender,
 // tapering, a slight bulb below the rounded tip.
 float tentacle_radius(float f) {
-  float r = 0.062f * (1.0f - 0.5f * f) + 0.012f * std::exp(-std::pow((f - 0.87f) / 0.07f, 2.0f));
+  float r = 0.056f * (1.0f - 0.5f * f) + 0.011f * std::exp(-std::pow((f - 0.87f) / 0.07f, 2.0f));
   if (f > 0.93f) r *= std::sqrt(std::max(0.0f, 1.0f - std::pow((f - 0.93f) / 0.07f, 2.0f)));
   return r;
 }
@@ -149,10 +149,10 @@ std::unique_ptr<model::MeshNode> make_hand() {
 scene::AnemoneData anemone_data() {
   scene::AnemoneData data;
   scene::AnemoneParams& p = data.params;
-  p.bones_per_vertex = 2;
-  p.bone_reach = 0.5f;    // a bone farther from a vertex than this gets no weight
+  p.bones_per_vertex = 3;
+  p.bone_reach = 0.6f;    // a bone farther from a vertex than this gets no weight
   p.root_height = 0.02f;  // vertices below it move with the root alone
-  p.jitter_length = 0.3f; // the push along the growth direction
+  p.jitter_length = 0.4f; // the push along the growth direction
   p.mass = 1.0f;
   p.slack = 0.1f;
   p.stiffness = 2.0f;
