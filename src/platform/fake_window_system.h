@@ -77,6 +77,10 @@ class FakeWindowSystem final : public WindowSystem {
   void set_cursor_image(const CursorImage* image) override { custom_cursor = image != nullptr; }
   void warp_cursor(Window&, int x, int y) override { cursor_x = x, cursor_y = y; }
   void confine_cursor(Window&, bool confine) override { cursor_confined = confine; }
+  void capture_mouse(bool capture) override {
+    mouse_captured = capture;
+    ++capture_changes;
+  }
   bool key_down(uint32_t virtual_key) override { return keys_held.count(virtual_key) != 0; }
   void inhibit_screen_blanking(bool inhibit) override { blanking_inhibited = inhibit; }
 
@@ -92,6 +96,8 @@ class FakeWindowSystem final : public WindowSystem {
   bool cursor_visible = true;
   bool custom_cursor = false;
   bool cursor_confined = false;
+  bool mouse_captured = false;
+  int capture_changes = 0;
   bool blanking_inhibited = false;
   int cursor_x = 0, cursor_y = 0;
   int waits = 0;

@@ -553,6 +553,8 @@ class SdlWindowSystem final : public WindowSystem {
     }
   }
 
+  void capture_mouse(bool capture) override { SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE); }
+
   bool key_down(uint32_t vk) override {
     SDL_Keymod mods = SDL_GetModState();
     if (vk == VK_CONTROL) return (mods & KMOD_CTRL) != 0;

@@ -59,6 +59,9 @@ class WindowSystem {
   virtual void set_cursor_image(const CursorImage* image) = 0;  // nullptr: the arrow
   virtual void warp_cursor(Window& window, int x, int y) = 0;
   virtual void confine_cursor(Window& window, bool confine) = 0;
+  // While captured, the mouse keeps reporting to the program's windows even
+  // outside them (a button held down over a control that is being dragged).
+  virtual void capture_mouse(bool capture) = 0;
 
   // Whether a virtual key (VK_CONTROL, VK_SHIFT, VK_MENU, letters, ...) is held.
   virtual bool key_down(uint32_t virtual_key) = 0;
