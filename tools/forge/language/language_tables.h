@@ -26,6 +26,9 @@ struct LanguageText {
 
 // Every entry of every table, in table order.
 std::span<const LanguageText> language_texts();
+// The entries of the settings panel's frame and general options (part of
+// language_texts).
+std::span<const LanguageText> panel_texts();
 
 // "System.txt", "GUIInfo.txt", ...
 const char* language_table_file(LanguageTable table);

@@ -2,6 +2,9 @@
 // single-byte characters only; no line breaks inside an entry.
 #include "forge/language/language_tables.h"
 
+#include <iterator>
+#include <vector>
+
 namespace forge {
 namespace {
 
@@ -133,6 +136,14 @@ constexpr LanguageText kTexts[] = {
 
 }  // namespace
 
-std::span<const LanguageText> language_texts() { return kTexts; }
+std::span<const LanguageText> language_texts() {
+  static const std::vector<LanguageText> all = [] {
+    std::vector<LanguageText> texts(std::begin(kTexts), std::end(kTexts));
+    const std::span<const LanguageText> panel = panel_texts();
+    texts.insert(texts.end(), panel.begin(), panel.end());
+    return texts;
+  }();
+  return all;
+}
 
 }  // namespace forge
