@@ -1,0 +1,33 @@
+#include "gui/gui_focus.h"
+
+#include "gui/combo_box.h"
+
+namespace gui {
+namespace {
+
+GuiElement* g_hot = nullptr;
+GuiWindow* g_popup = nullptr;
+
+}  // namespace
+
+GuiElement* hot_element() { return g_hot; }
+void set_hot_element(GuiElement* element) { g_hot = element; }
+GuiWindow* open_popup() { return g_popup; }
+void set_open_popup(GuiWindow* popup) { g_popup = popup; }
+
+void close_open_popup() {
+  if (auto* combo = dynamic_cast<ComboBox*>(g_popup)) {
+    combo->close();
+  }
+  g_popup = nullptr;
+}
+
+void forget_element(const GuiElement* element) {
+  if (element != nullptr && g_hot == element) g_hot = nullptr;
+}
+
+void forget_window(const GuiWindow* window) {
+  if (window != nullptr && g_popup == window) g_popup = nullptr;
+}
+
+}  // namespace gui
