@@ -29,6 +29,7 @@ AquariumApplication::AquariumApplication(AppServices& services) : SaverApplicati
   min_track_height_ = 200;
   use_accelerators_ = true;
   aspect_ratio_ = 0.5625f;
+  gui_.set_capture_host(&services.windows);
 }
 
 void AquariumApplication::parse_command_line() {
@@ -101,6 +102,8 @@ HResult AquariumApplication::init_device_objects() {
   device_line_ = device_description();
   help_text_.clear();
   if (base::runtime_state().has(base::RuntimeState::kHelpBox)) show_help_box(true);
+  gui_.set_font_service(&fonts());
+  gui_.set_device(device_.get());
   return kOk;
 }
 
@@ -111,6 +114,7 @@ platform::FontService& AquariumApplication::fonts() {
 }
 
 void AquariumApplication::delete_device_objects() {
+  gui_.set_device(nullptr);
   overlays_.reset();
   aquarium_.release_device_objects();
   shared_effect_.release();
@@ -126,6 +130,7 @@ HResult AquariumApplication::restore_device_objects() {
   view_rect_ = compute_view_rectangle(aspect, back_buffer_width_, back_buffer_height_);
   aquarium_.resize(view_rect_, false);
   if (overlays_) overlays_->place(view_rect_, back_buffer_width_, back_buffer_height_);
+  gui_.resize(back_buffer_width_, back_buffer_height_);
   return kOk;
 }
 
@@ -170,6 +175,7 @@ void AquariumApplication::draw_frame(std::size_t device_index) {
   if (fade_.running()) aquarium_.draw_fade(fade_.alpha(), width, height);
   // Overlays (the settings panel, the logo, the text boxes) belong on the
   // main device only.
+  if (device_index == 0 && interactive_) gui_.render_overlay();
   if (device_index == 0 && interactive_ && overlays_) {
     const base::RuntimeState& state = base::runtime_state();
     overlays_->draw(state.has(base::RuntimeState::kInfoBox), state.has(base::RuntimeState::kHelpBox));
@@ -189,6 +195,8 @@ void AquariumApplication::update_info_box() {
 }
 
 void AquariumApplication::show_help_box(bool shown) {
+  // The help box takes the place of the settings panel.
+  if (shown) gui_.close();
   if (!shown || !overlays_) return;
   help_text_.clear();
   const bool music_locked = base::feature_locks().music_locked();
@@ -222,6 +230,7 @@ void AquariumApplication::flip_camera_zoom() {
 }
 
 void AquariumApplication::final_cleanup() {
+  gui_.close();
   if (!final_cleanup_done_) {
     final_cleanup_done_ = true;
     // A settings file that exists but could not be read is left alone. The
@@ -328,6 +337,11 @@ void AquariumApplication::on_mouse(uint32_t message, uint64_t wparam, int64_t lp
 bool AquariumApplication::translate_accelerator(const platform::Message& message) {
   if (!use_accelerators_) return false;
   if (message.id != platform::WM_KEYDOWN && message.id != platform::WM_SYSKEYDOWN) return false;
+  // The control under the mouse takes the keys it has a use for.
+  if (message.id == platform::WM_KEYDOWN && gui_.shown() &&
+      gui_.key_message(message.id, static_cast<uint32_t>(message.wparam))) {
+    return true;
+  }
   auto& keys = services_.windows;
   auto command =
       host::translate_accelerator(message.id, message.wparam, keys.key_down(platform::VK_SHIFT),
@@ -335,6 +349,44 @@ bool AquariumApplication::translate_accelerator(const platform::Message& message
   if (!command) return false;
   send_message(platform::WM_COMMAND, (uint64_t{1} << 16) | *command, 0);
   return true;
+}
+
+bool AquariumApplication::gui_mouse_message(uint32_t message, uint64_t wparam, int64_t lparam) {
+  gui_.mouse_message(message, wparam, lparam);
+  return false;
+}
+
+bool AquariumApplication::gui_busy() const { return gui_.shown(); }
+
+void AquariumApplication::gui_tick(double dt) { gui_.tick(dt); }
+
+void AquariumApplication::refresh_gui() { gui_.refresh_pages(); }
+
+bool AquariumApplication::refresh_gui_layout(const char* name, bool force) {
+  return gui_.apply_layout_by_name(name, force) || gui_.apply_layout_by_name("", force);
+}
+
+void AquariumApplication::toggle_settings_gui() {
+  if (gui_.shown()) {
+    gui_.close();
+    return;
+  }
+  refresh_gui_layout(nullptr, false);
+  gui_.open_at(last_mouse_x_, last_mouse_y_);
+}
+
+void AquariumApplication::GuiHostBridge::set_windowed(bool windowed) {
+  const bool was_windowed = app_.windowed();
+  app_.set_windowed(windowed);
+  // A free-standing run that switched closes the panel; on the desktop the
+  // program starts again.
+  if (app_.mode() == SaverMode::Standalone && app_.windowed() != was_windowed) app_.gui_.close();
+}
+
+void AquariumApplication::GuiHostBridge::settings_flag_changed(uint32_t flag) {
+  const base::UserSettings& settings = base::user_settings();
+  if (flag == base::UserSettings::kAlwaysOnTop) app_.set_topmost(settings.flag(flag));
+  if (flag == base::UserSettings::kWindowsKeyLock) app_.update_keyboard_lock();
 }
 
 void AquariumApplication::store_window_state() {

@@ -11,6 +11,7 @@
 #include "host/settings_file.h"
 #include "host/settings_transfer.h"
 #include "host/tank_fade.h"
+#include "pages/aquarium_gui.h"
 #include "render/effect_set.h"
 #include "render/text_table.h"
 
@@ -41,6 +42,7 @@ class AquariumApplication : public SaverApplication {
   void restore_window_state();
 
   bool switch_to_next_tank() override;
+  bool refresh_gui_layout(const char* name, bool force) override;
 
   // The settings panel's import, export and reset commands.
   bool import_settings();
@@ -61,10 +63,15 @@ class AquariumApplication : public SaverApplication {
   // the length written.
   std::size_t statistics_text(char* text, std::size_t max) const;
   int cursor_mode() const { return cursor_mode_; }
+  // The settings panel.
+  pages::AquariumGui& gui() { return gui_; }
   bool renewed_random_fish_recently() const { return renew_cooldown_ > 0.0; }
 
  protected:
   bool translate_accelerator(const platform::Message& message) override;
+  bool gui_mouse_message(uint32_t message, uint64_t wparam, int64_t lparam) override;
+  bool gui_busy() const override;
+  void gui_tick(double dt) override;
   void load_settings_at_start() override;
   void one_time_scene_init() override;
   void once_per_second(bool busy) override;
@@ -85,21 +92,21 @@ class AquariumApplication : public SaverApplication {
   void advance_fade(double dt) override;
   // The tank waiting to be shown after the fade, taken (and cleared) at black.
   virtual std::string take_pending_tank() { return aquarium_.take_pending_tank(); }
-  virtual void refresh_gui() {}
+  virtual void refresh_gui();
   virtual void apply_colour_hold() { aquarium_.toggle_colour_hold(); }
 
   virtual void apply_bubble_emitter() {}
 
   virtual void flip_camera_zoom();
   virtual void toolbar_command_tail() {}
-  virtual void toggle_settings_gui() {}
+  virtual void toggle_settings_gui();
   virtual void toggle_toolbar() {}
   // Builds and places the help box when shown; the GUI parts (toolbar,
   // settings panel, cursor) join in through their own hooks.
   virtual void show_help_box(bool shown);
   // Builds the information box from the "Info" table and the statistics.
   void update_info_box();
-  virtual bool gui_shown() const { return false; }
+  virtual bool gui_shown() const { return gui_.shown(); }
   virtual bool toolbar_visible() const { return false; }
 
  private:
@@ -118,6 +125,23 @@ class AquariumApplication : public SaverApplication {
       app_.aquarium_.reload_cycle_list();
     }
     void store_scene_state() override { app_.aquarium_.store_state(); }
+
+   private:
+    AquariumApplication& app_;
+  };
+  // What the settings panel asks of the aquarium.
+  class GuiHostBridge final : public gui::GuiHost {
+   public:
+    explicit GuiHostBridge(AquariumApplication& app) : app_(app) {}
+    void quit() override { app_.request_exit(); }
+    bool windowed() const override { return app_.windowed(); }
+    void set_windowed(bool windowed) override;
+    void import_settings() override { app_.import_settings(); }
+    void export_settings() override { app_.export_settings(); }
+    void reset_settings() override { app_.reset_settings(); }
+    void run_command(uint32_t id) override { app_.on_command(id); }
+    void settings_flag_changed(uint32_t flag) override;
+    int run_mode() const override { return static_cast<int>(app_.mode()); }
 
    private:
     AquariumApplication& app_;
@@ -151,6 +175,8 @@ class AquariumApplication : public SaverApplication {
   double renew_cooldown_ = 0.0;
   TankFade fade_{base::runtime_state().tank_fade_duration()};
   AquariumScene aquarium_;
+  GuiHostBridge gui_host_{*this};
+  pages::AquariumGui gui_{gui_host_};
 };
 
 }  // namespace host

@@ -38,6 +38,9 @@ class SaverApplication : public AppFramework {
   virtual void launch_after_exit();
   virtual void exit_with_launch_request(int32_t code);
   virtual void on_user_resize(int width, int height);
+  // Applies the named GUI layout (nullptr: the stored one), or the default
+  // layout when that fails; whether a layout could be read.
+  virtual bool refresh_gui_layout(const char* /*name*/, bool /*force*/) { return false; }
   virtual void update_keyboard_lock();
   virtual void poll_keyboard();
   virtual std::string select_tank(const std::string& /*name*/, bool /*initial*/) { return {}; }

@@ -310,3 +310,72 @@ TEST_F(BrinewickTest, ATerminationRequestEndsTheProgramWhileItShowsWhatIsMissing
 }
 
 }  // namespace
+
+// The settings panel of the real program, played with the mouse: "/c" opens
+// it, a general option flips its flag, "close" hides it, Space opens it
+// again. The default layout is 680 x 420 and opens centred on the pointer,
+// which a full-screen start puts in the middle of the 1280 x 720 screen.
+class SettingsPanelTest : public BrinewickTest {
+ protected:
+  static constexpr int kLeft = (1280 - 680) / 2;
+  static constexpr int kTop = (720 - 420) / 2;
+
+  // A point of the panel, in its own coordinates, clicked.
+  void click_panel(int px, int py) { x().click(kLeft + px, kTop + py); }
+  // Lets the program take what it was sent.
+  void settle() {
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(wait_until_started(host::kWindowTitle));
+  }
+  std::optional<base::UserSettings> saved_settings() {
+    auto saved = base::read_file(user_data_folder() + "UserSet");
+    if (!saved || saved->size() != base::UserSettings::kSize) return std::nullopt;
+    base::UserSettings settings;
+    std::copy(saved->begin(), saved->end(), settings.bytes().begin());
+    return settings;
+  }
+  // The general options page (on the second page of page buttons), then the
+  // check box "moving the mouse ends the screen saver".
+  void flip_mouse_move_option() {
+    click_panel(649, 28);       // more pages
+    settle();
+    click_panel(69, 28);        // "General"
+    settle();
+    click_panel(16 + 24 + 9, 54 + 108 + 13);
+    settle();
+  }
+};
+
+TEST_F(SettingsPanelTest, TheMouseWorksThePanel) {
+  // Started asking for the settings: the panel is open.
+  auto first = start({"/c"});
+  ASSERT_TRUE(wait_until_started(host::kWindowTitle));
+  settle();
+  flip_mouse_move_option();
+  click_panel(594 + 15, 380 + 15);  // close the settings
+  settle();
+  click_panel(16 + 24 + 9, 54 + 108 + 13);  // the panel is gone: this reaches the tank
+  settle();
+  processes_.send_signal(first, SIGTERM);
+  ASSERT_TRUE(ends_within(first, 10000));
+  auto settings = saved_settings();
+  ASSERT_TRUE(settings);
+  EXPECT_FALSE(settings->flag(base::UserSettings::kExitOnMouseMove))
+      << "on by default, flipped once by the open panel and not again by the click after closing it";
+  EXPECT_EQ(settings->text(base::UserSettings::kLayoutName, 64), "Layout01");
+
+  // A free-standing start (full screen, as last used): Space opens the
+  // panel at the pointer.
+  auto second = start({"/r"});
+  ASSERT_TRUE(wait_until_started(host::kWindowTitle));
+  x().move_pointer(640, 360);
+  settle();
+  x().press_key("space");
+  settle();
+  flip_mouse_move_option();
+  processes_.send_signal(second, SIGTERM);
+  ASSERT_TRUE(ends_within(second, 10000));
+  settings = saved_settings();
+  ASSERT_TRUE(settings);
+  EXPECT_TRUE(settings->flag(base::UserSettings::kExitOnMouseMove)) << "flipped back";
+}

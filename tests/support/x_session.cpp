@@ -91,6 +91,17 @@ void XSession::move_pointer(int x, int y) {
   std::this_thread::sleep_for(std::chrono::milliseconds(40));
 }
 
+void XSession::click(int x, int y) {
+  move_pointer(x, y);
+  Display* display = as_display(display_);
+  XTestFakeButtonEvent(display, 1, True, CurrentTime);
+  XSync(display, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  XSync(display, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+}
+
 void XSession::sync() { XSync(as_display(display_), False); }
 
 void XSession::resize_window(uint64_t window, int width, int height) {

@@ -41,6 +41,8 @@ class XSession {
 
   void press_key(const char* key_name);  // "Escape", "s", "Next", ...
   void move_pointer(int x, int y);
+  // Moves the pointer to (x, y) and clicks the left button there.
+  void click(int x, int y);
   void sync();
 
  private:
