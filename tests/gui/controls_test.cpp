@@ -135,7 +135,10 @@ struct ListTest : ControlsTest {
   }
   std::string texts() const {
     std::string out;
-    for (const gui::ListItem& item : list.items) out += (out.empty() ? "" : ",") + item.text.substr(5);
+    for (const gui::ListItem& item : list.items) {
+      if (!out.empty()) out += ',';
+      out += item.text.substr(5);
+    }
     return out;
   }
   LoggedList list{log};

@@ -21,7 +21,10 @@ struct EventLog {
   void add(std::string event) { events.push_back(std::move(event)); }
   std::string joined() const {
     std::string out;
-    for (const std::string& event : events) out += (out.empty() ? "" : "; ") + event;
+    for (const std::string& event : events) {
+      if (!out.empty()) out += "; ";
+      out += event;
+    }
     return out;
   }
 };

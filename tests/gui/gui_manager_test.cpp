@@ -124,7 +124,10 @@ TEST_F(ManagerTest, ToolbarPagesOfPageButtons) {
     std::string out;
     for (int i = 0; i < 6; ++i) {
       const gui::TextButton& b = manager.page_button(i);
-      if (b.visible) out += (out.empty() ? "" : ",") + b.text + (b.state == gui::kStateSelected ? "*" : "");
+      if (!b.visible) continue;
+      if (!out.empty()) out += ',';
+      out += b.text;
+      if (b.state == gui::kStateSelected) out += '*';
     }
     return out;
   };

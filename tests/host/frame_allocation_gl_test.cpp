@@ -6,46 +6,81 @@
 
 #include "app_harness.h"
 #include "host/accelerators.h"
+#include "platform/window_messages.h"
 #include "support/allocation_counter.h"
 #include "support/gl_window.h"
 
 namespace {
 
-TEST(ApplicationFrame, AllocatesNothingOnceTheTankIsUp) {
-  if (!test_support::allocations_counted()) GTEST_SKIP() << "the sanitizers' allocator is not counted";
+// The free-standing run with its tank loaded, on a real device.
+struct RunningTank : ::testing::Test {
+  void SetUp() override {
+    if (!test_support::allocations_counted()) GTEST_SKIP() << "the sanitizers' allocator is not counted";
+    harness.services.create_device = [&](platform::Window& window, const gfx::PresentParams&,
+                                         std::string* why) -> std::unique_ptr<gfx::Device> {
+      const base::Rect client = window.client_rect();
+      if (!gl.open(client.width(), client.height(), why, "frame allocations")) return nullptr;
+      return std::move(gl.device);
+    };
+    app = &harness.make();
+    ASSERT_TRUE(app->create_application());
+    harness.drain();
+    ASSERT_TRUE(app->aquarium().scene().loaded());
+  }
+
+  // `settle` frames of 0.1 s, then `counted` frames of about that, whose
+  // allocations are counted; `each_frame` runs before every frame.
+  template <typename EachFrame>
+  long allocations_in_frames(int settle, int counted, EachFrame each_frame) {
+    for (int frame = 0; frame < settle; ++frame) {
+      each_frame(frame);
+      harness.now += 0.1;
+      app->render_frame();
+    }
+    const long before = test_support::allocations();
+    for (int frame = 0; frame < counted; ++frame) {
+      each_frame(frame);
+      // Frame times that vary, so that the rate shown changes.
+      harness.now += frame % 3 == 0 ? 0.09 : 0.12;
+      app->render_frame();
+    }
+    return test_support::allocations() - before;
+  }
+
+  // The window outlives the application, which releases its GL objects on
+  // the window's context.
   test_support::GlWindow gl;
-  host_test::AppHarness harness("Brinewick.scr /r");
-  harness.services.create_device = [&](platform::Window& window, const gfx::PresentParams&,
-                                       std::string* why) -> std::unique_ptr<gfx::Device> {
-    const base::Rect client = window.client_rect();
-    if (!gl.open(client.width(), client.height(), why, "frame allocations")) return nullptr;
-    return std::move(gl.device);
-  };
-  host::AquariumApplication& app = harness.make();
-  ASSERT_TRUE(app.create_application());
-  harness.drain();
-  ASSERT_TRUE(app.aquarium().scene().loaded());
+  host_test::AppHarness harness{"Brinewick.scr /r"};
+  host::AquariumApplication* app = nullptr;
+};
+
+TEST_F(RunningTank, AllocatesNothingOnceTheTankIsUp) {
   // The overlays show throughout: the logo, the information box (its text
   // rebuilt every frame, its rate changing every second) and the help box.
-  app.on_command(host::command::kInfoBox);
-  app.on_command(host::command::kHelp);
-  ASSERT_NE(app.overlays(), nullptr);
-  ASSERT_TRUE(app.overlays()->info_box().built());
-  ASSERT_TRUE(app.overlays()->help_box().built());
+  app->on_command(host::command::kInfoBox);
+  app->on_command(host::command::kHelp);
+  ASSERT_NE(app->overlays(), nullptr);
+  ASSERT_TRUE(app->overlays()->info_box().built());
+  ASSERT_TRUE(app->overlays()->help_box().built());
   // Six seconds to settle, then eighteen more counted: every once-a-second
   // step runs in them, and the tank cycle (every 30 s) does not yet change
   // the tank, which would load.
-  for (int frame = 0; frame < 60; ++frame) {
-    harness.now += 0.1;
-    app.render_frame();
-  }
-  const long before = test_support::allocations();
-  for (int frame = 0; frame < 150; ++frame) {
-    // Frame times that vary, so that the rate shown changes.
-    harness.now += frame % 3 == 0 ? 0.09 : 0.12;
-    app.render_frame();
-  }
-  EXPECT_EQ(test_support::allocations() - before, 0) << "allocations in 150 frames";
+  EXPECT_EQ(allocations_in_frames(60, 150, [](int) {}), 0) << "allocations in 150 frames";
+}
+
+TEST_F(RunningTank, AllocatesNothingWithTheSettingsPanelOpen) {
+  app->on_command(host::command::kSettings);
+  ASSERT_TRUE(app->gui().shown());
+  // The mouse goes round the page buttons, one a frame: each move redraws
+  // two buttons and the hint line and uploads what changed. Two rounds to
+  // settle, then five counted over three seconds.
+  const gui::Point panel = app->gui().panel_position();
+  const long counted = allocations_in_frames(10, 25, [&](int frame) {
+    const base::Rect& button = app->gui().page_button(1 + frame % 5).rect;
+    app->window_procedure(platform::WM_MOUSEMOVE, 0,
+                          platform::make_point_lparam(panel.x + button.left + 5, panel.y + button.top + 5));
+  });
+  EXPECT_EQ(counted, 0) << "allocations in 25 frames";
 }
 
 }  // namespace
