@@ -97,6 +97,8 @@ void GuiManager::create_command_button(std::uint16_t id) {
   PictureButton& button = command_buttons_[static_cast<std::size_t>(i)];
   const base::Rect& area = layout_.command_buttons[static_cast<std::size_t>(i)];
   button.style = 5;
+  // The pictures are whole round buttons of their own: no face under them.
+  button.face_on = false;
   button.setup(id, area.left, area.top, area.width(), area.height(), nullptr, control_hint(id));
   button.visible = !area.empty();
   if (button.has_icon()) {
