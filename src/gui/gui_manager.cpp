@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "gui/gui_focus.h"
+#include "gui/gui_overlay.h"
 #include "gui/language.h"
 #include "gui/look.h"
 #include "render/data_folders.h"
@@ -75,13 +76,20 @@ bool GuiManager::create(const render::GdiBitmap* bitmap) {
 }
 
 void GuiManager::build_overlay() {
+  balloon_text_.reset();
   if (device_ == nullptr || work_.empty()) return;
-  create_overlay(*device_, layout_.transparent, metrics_.panel_opacity);
+  if (!create_overlay(*device_, layout_.transparent, metrics_.panel_opacity)) return;
+  // The balloon's glyphs go on small pages: a hint is a few words.
+  constexpr std::int32_t kBalloonPageSize = 64;
+  balloon_text_ = std::make_unique<TextureText>(overlay()->program(), kBalloonPageSize);
+  balloon_text_->set_colour(0xFF000000u | render::rgb_of_colorref(layout_.balloon_text));
+  balloon_text_->set_shadow(true, 0xFF000000u | render::rgb_of_colorref(layout_.style2_shadow), 1, 1);
 }
 
 void GuiManager::set_device(gfx::Device* device) {
   device_ = device;
   if (device_ == nullptr) {
+    balloon_text_.reset();
     release_overlay();
   } else if (created_) {
     build_overlay();
@@ -149,6 +157,7 @@ void GuiManager::destroy() {
   hide();
   retire_pages();
   free_retired_pages();
+  balloon_text_.reset();
   release_overlay();
   for (TextButton& button : page_buttons_) remove_element(&button);
   for (PictureButton& button : command_buttons_) remove_element(&button);

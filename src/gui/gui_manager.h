@@ -13,6 +13,7 @@
 #include "gui/layout_info.h"
 #include "gui/settings_page.h"
 #include "gui/skin_folder.h"
+#include "gui/texture_text.h"
 #include "render/gdi_bitmap.h"
 #include "render/packed_dib.h"
 
@@ -126,6 +127,9 @@ class GuiManager : public GuiRoot {
   // The hint shown last (also when there is no hint line to show it).
   const std::string& hint_text() const { return hint_text_; }
   int hint_kind() const { return hint_kind_; }
+  // The text of the hint balloon, set up in the layout's colours while a
+  // device exists; nullptr without one.
+  TextureText* balloon_text() { return balloon_text_.get(); }
   // Pictures of the skin that pages show.
   const render::PackedDib& no_icon_picture() const { return no_icon_; }
   const render::PackedDib& note_picture() const { return note_; }
@@ -164,6 +168,7 @@ class GuiManager : public GuiRoot {
   render::PackedDib no_icon_;
   render::PackedDib note_;
   render::PackedDib unavailable_;
+  std::unique_ptr<TextureText> balloon_text_;
 };
 
 }  // namespace gui

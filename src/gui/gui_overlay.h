@@ -34,6 +34,9 @@ class GuiOverlay {
   void draw();
 
   const SpriteImage& sprite() const { return sprite_; }
+  // The program the panel draws with, for other screen-space texts of the
+  // GUI.
+  ScreenProgram& program() { return program_; }
   // How many tile uploads happened (for measuring).
   std::uint64_t uploads() const { return uploads_; }
 

@@ -60,6 +60,22 @@ TEST_F(WorkSurfaceTest, TheHoveredButtonShowsItsFrameAndLeavingRestoresTheBackgr
   EXPECT_EQ(at(60, 40), kBackground);
 }
 
+TEST_F(WorkSurfaceTest, PicturesWithoutFramesDrawAsOneFrame) {
+  // A face and a picture whose frame count is 0 (and a face shorter than
+  // its frames) draw as one frame instead of dividing by zero.
+  gui::painter().skin(gui::SkinSlot::ButtonFace).load(solid_frames(20, 10, 1, kButtonRgb, 0), 0);
+  gui::PictureButton button;
+  root.add_element(&button);
+  button.setup(1, 20, 20, 40, 20, nullptr, nullptr);
+  button.set_icon(solid_frames(10, 10, 1, 0x00A000, 0), 0, 0, 0, 0);
+  button.invalidate();
+  EXPECT_EQ(at(22, 22), kButtonRgb);
+  EXPECT_EQ(at(40, 30), 0x00A000u) << "the picture, centred";
+  gui::painter().skin(gui::SkinSlot::ButtonFace).load(solid_frames(20, 3, 1, kButtonRgb, 0), 4);
+  button.invalidate();
+  EXPECT_EQ(at(22, 22), kBackground) << "frames less than a pixel high draw nothing";
+}
+
 TEST_F(WorkSurfaceTest, TheHotListRowIsInverted) {
   gui::ListBox list;
   list.hover_highlight = true;
