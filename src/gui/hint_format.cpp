@@ -52,13 +52,13 @@ std::string format_number_hint(std::string_view text, long long value) {
     }
     return out;
   };
-  char spec[16];
-  std::snprintf(spec, sizeof spec, "%%%s%d%s", found.flags.c_str(), found.width, found.is_unsigned ? "llu" : "lld");
+  char conversion[16];
+  std::snprintf(conversion, sizeof conversion, "%%%s%d%s", found.flags.c_str(), found.width, found.is_unsigned ? "llu" : "lld");
   char number[64];
   if (found.is_unsigned) {
-    std::snprintf(number, sizeof number, spec, static_cast<unsigned long long>(value));
+    std::snprintf(number, sizeof number, conversion, static_cast<unsigned long long>(value));
   } else {
-    std::snprintf(number, sizeof number, spec, value);
+    std::snprintf(number, sizeof number, conversion, value);
   }
   return literal(text.substr(0, found.start)) + number + literal(text.substr(found.end));
 }

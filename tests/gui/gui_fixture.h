@@ -19,6 +19,12 @@ struct EventLog {
   double clock = 0.0;  // the fake frame clock, for timing repeats
 
   void add(std::string event) { events.push_back(std::move(event)); }
+  // A command, with the time on the fake clock.
+  void fired(std::uint16_t id) {
+    char at[32];
+    std::snprintf(at, sizeof at, "@%.1f", clock);
+    add("fire " + std::to_string(id) + at);
+  }
   std::string joined() const {
     std::string out;
     for (const std::string& event : events) {
@@ -47,11 +53,7 @@ class LoggedElement : public gui::GuiElement {
 class LoggedWindow : public gui::GuiWindow {
  public:
   explicit LoggedWindow(EventLog& log) : log_(log) {}
-  void command(std::uint16_t id, int) override {
-    char at[32];
-    std::snprintf(at, sizeof at, "@%.1f", log_.clock);
-    log_.add("fire " + std::to_string(id) + at);
-  }
+  void command(std::uint16_t id, int) override { log_.fired(id); }
   void notify_parent(int, gui::GuiElement* element) override { log_.add(state_event(element)); }
 
  protected:
@@ -62,11 +64,7 @@ class LoggedWindow : public gui::GuiWindow {
 class LoggedRoot : public gui::GuiRoot {
  public:
   explicit LoggedRoot(EventLog& log) : log_(log) {}
-  void command(std::uint16_t id, int) override {
-    char at[32];
-    std::snprintf(at, sizeof at, "@%.1f", log_.clock);
-    log_.add("fire " + std::to_string(id) + at);
-  }
+  void command(std::uint16_t id, int) override { log_.fired(id); }
   void notify_parent(int, gui::GuiElement* element) override { log_.add(state_event(element)); }
   void show_hint(int, const char* text) override { log_.add(std::string("hint ") + (text != nullptr ? text : "-")); }
 
