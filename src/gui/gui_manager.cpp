@@ -182,7 +182,11 @@ void GuiManager::resize(std::int32_t width, std::int32_t height) {
   }
 }
 
-void GuiManager::close() { hide(); }
+void GuiManager::close() {
+  // The next opening starts without the last hint.
+  show_hint(0, nullptr);
+  hide();
+}
 
 void GuiManager::refresh_pages() {
   for (auto& page : pages_) {

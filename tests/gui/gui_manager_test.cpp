@@ -178,9 +178,12 @@ TEST_F(ManagerTest, CommandButtonsAskTheHost) {
     ASSERT_EQ(host.calls.size(), 1u) << c.id;
     EXPECT_EQ(host.calls[0], c.call) << c.id;
   }
+  run({move(118, 188)});
+  EXPECT_EQ(manager.hint_text(), "close");
   click(manager.layout().command_buttons[5]);
   EXPECT_FALSE(manager.shown());
   EXPECT_EQ(gui::hot_element(), nullptr);
+  EXPECT_EQ(manager.hint_text(), "") << "the next opening starts without it";
 }
 
 TEST_F(ManagerTest, GeneralOptionsFollowAndFlipTheirFlags) {
