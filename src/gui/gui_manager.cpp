@@ -2,19 +2,28 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <strings.h>
 
+#include "base/user_settings.h"
 #include "gui/gui_focus.h"
 #include "gui/gui_overlay.h"
 #include "gui/language.h"
 #include "gui/look.h"
+#include "gui/popup_pictures.h"
 #include "render/data_folders.h"
 #include "render/dib_drawing.h"
+#include "platform/window_messages.h"
 
 namespace gui {
 namespace {
 
 GuiManager* g_manager = nullptr;
+
+// The command the zoom icon of the pop-up toolbar sends the host.
+constexpr std::uint32_t kZoomCommand = 40005;
+// How near the right or bottom edge a resize may leave the toolbar.
+constexpr std::int32_t kToolbarEdgeMargin = 20;
 
 // The empty page shown until a page of its own exists.
 class EmptyPage final : public SettingsPage {
@@ -76,14 +85,16 @@ bool GuiManager::create(const render::GdiBitmap* bitmap) {
 }
 
 void GuiManager::build_overlay() {
-  balloon_text_.reset();
+  style_balloon_text();
   if (device_ == nullptr || work_.empty()) return;
-  if (!create_overlay(*device_, layout_.transparent, metrics_.panel_opacity)) return;
-  // The balloon's glyphs go on small pages: a hint is a few words.
-  constexpr std::int32_t kBalloonPageSize = 64;
-  balloon_text_ = std::make_unique<TextureText>(overlay()->program(), kBalloonPageSize);
+  create_overlay(*device_, layout_.transparent, metrics_.panel_opacity);
+}
+
+void GuiManager::style_balloon_text() {
+  if (!balloon_text_) return;
   balloon_text_->set_colour(0xFF000000u | render::rgb_of_colorref(layout_.balloon_text));
   balloon_text_->set_shadow(true, 0xFF000000u | render::rgb_of_colorref(layout_.style2_shadow), 1, 1);
+  balloon_rect_ = base::Rect{};
 }
 
 void GuiManager::set_device(gfx::Device* device) {
@@ -91,10 +102,28 @@ void GuiManager::set_device(gfx::Device* device) {
   if (device_ == nullptr) {
     balloon_text_.reset();
     release_overlay();
-  } else if (created_) {
-    build_overlay();
-    load_device_resources();
+    pictures_.reset();
+    cursors_.release();
+    return;
   }
+  if (created_) build_overlay();
+  load_device_resources();
+}
+
+void GuiManager::load_device_resources() {
+  balloon_text_.reset();
+  pictures_.reset();
+  cursors_.release();
+  if (device_ == nullptr) return;
+  const std::string folder = render::program_folder().str();
+  pictures_ = std::make_unique<PopupPictures>(*device_);
+  pictures_->load(folder);
+  // The balloon's glyphs go on small pages: a hint is a few words.
+  constexpr std::int32_t kBalloonPageSize = 64;
+  balloon_text_ = std::make_unique<TextureText>(pictures_->program(), kBalloonPageSize);
+  style_balloon_text();
+  cursors_.load(folder, metrics_.cursor_count, metrics_.cursor_colour_key);
+  select_cursor_image(false);
 }
 
 std::unique_ptr<SettingsPage> GuiManager::create_page(int index) { return std::make_unique<EmptyPage>(*this, index); }
@@ -157,7 +186,7 @@ void GuiManager::destroy() {
   hide();
   retire_pages();
   free_retired_pages();
-  balloon_text_.reset();
+  hide_toolbar();
   release_overlay();
   for (TextButton& button : page_buttons_) remove_element(&button);
   for (PictureButton& button : command_buttons_) remove_element(&button);
@@ -170,6 +199,7 @@ void GuiManager::destroy() {
 
 void GuiManager::resize(std::int32_t width, std::int32_t height) {
   set_screen_size(width, height);
+  toolbar_.resized(width, height, kToolbarEdgeMargin);
   for (auto& page : pages_) {
     if (page) page->resized();
   }
@@ -185,7 +215,9 @@ void GuiManager::resize(std::int32_t width, std::int32_t height) {
 void GuiManager::close() {
   // The next opening starts without the last hint.
   show_hint(0, nullptr);
+  const bool was_shown = shown_;
   hide();
+  if (was_shown) host_.gui_visibility_changed();
 }
 
 void GuiManager::refresh_pages() {
@@ -238,24 +270,176 @@ void GuiManager::command(std::uint16_t id, int) {
 }
 
 void GuiManager::show_hint(int element_kind, const char* text) {
+  const char* value = text != nullptr ? text : "";
+  const bool changed = hint_text_ != value;
   hint_kind_ = element_kind;
-  hint_text_.assign(text != nullptr ? text : "");
+  if (changed) {
+    hint_text_.assign(value);
+    hint_timer_.restart(element_kind, !hint_text_.empty());
+    balloon_rect_ = base::Rect{};
+  }
   if (has_element(&hint_line_)) hint_line_.show_text(text);
 }
 
 void GuiManager::mouse_message(std::uint32_t message, std::uint64_t wparam, std::int64_t lparam) {
+  using namespace platform;
   free_retired_pages();
+  const std::int32_t x = point_x(lparam);
+  const std::int32_t y = point_y(lparam);
+  if (message == WM_RBUTTONDOWN) {
+    raw_ = Point{x, y};
+    if (!host_.desktop_click(lparam)) toggle_toolbar(x, y);
+    return;
+  }
+  if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) select_cursor_image(true);
+  if (message == WM_LBUTTONUP) select_cursor_image(false);
+  if (toolbar_.visible()) {
+    raw_ = Point{x, y};
+    toolbar_mouse(message, x, y);
+    return;
+  }
   GuiRoot::mouse_message(message, wparam, lparam);
 }
 
 void GuiManager::tick(double seconds) {
   free_retired_pages();
   GuiRoot::tick(seconds);
+  toolbar_.advance(seconds);
+  if (hint_timer_.advance(seconds)) build_balloon();
 }
 
 void GuiManager::open_at(std::int32_t x, std::int32_t y) {
+  hide_toolbar();
   centre_panel_on(x, y);
+  const bool was_shown = shown_;
   show();
+  if (!was_shown) host_.gui_visibility_changed();
+}
+
+bool GuiManager::refresh_layout(const char* name, bool force) {
+  return apply_layout_by_name(name, force) || apply_layout_by_name("", force);
+}
+
+void GuiManager::toggle_toolbar(std::int32_t x, std::int32_t y) {
+  if (toolbar_.visible()) {
+    hide_toolbar();
+    return;
+  }
+  if (shown_) {
+    close();
+    return;
+  }
+  if (!layout_loaded_) refresh_layout(nullptr, false);
+  // Without its picture the toolbar never opens.
+  if (pictures_ == nullptr || !pictures_->has_toolbar()) return;
+  show_hint(0, nullptr);
+  toolbar_.open(x, y, metrics_.toolbar_strip_width, metrics_.toolbar_strip_height, screen_width_, screen_height_);
+  toolbar_.hover(x, y);
+  if (toolbar_.hovered() >= 0) show_hint(part::kButton, control_hint(kFirstToolbarHint + toolbar_.hovered()));
+  host_.gui_visibility_changed();
+}
+
+void GuiManager::hide_toolbar() {
+  if (!toolbar_.visible()) return;
+  toolbar_.hide();
+  show_hint(0, nullptr);
+  host_.gui_visibility_changed();
+}
+
+void GuiManager::toolbar_mouse(std::uint32_t message, std::int32_t x, std::int32_t y) {
+  using namespace platform;
+  if (message == WM_MOUSEMOVE) {
+    if (toolbar_.hover(x, y)) {
+      const int icon = toolbar_.hovered();
+      const int hint_id = kFirstToolbarHint + icon;
+      show_hint(icon >= 0 ? part::kButton : 0, icon >= 0 && icon < metrics_.toolbar_icon_count ? control_hint(hint_id) : nullptr);
+    }
+  } else if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
+    const int icon = toolbar_.icon_at(x, y);
+    if (icon >= 0) {
+      toolbar_command(icon);
+    } else {
+      hide_toolbar();
+    }
+  }
+}
+
+void GuiManager::toolbar_command(int icon) {
+  const Point opened = toolbar_.centre();
+  switch (icon) {
+    case 0:
+      set_cursor_mode(kCursorStartle);
+      break;
+    case 1:
+      set_cursor_mode(kCursorDropFood);
+      break;
+    case 2:
+      host_.run_command(kZoomCommand);
+      break;
+    case 3:
+      hide_toolbar();
+      refresh_layout(nullptr, false);
+      open_at(opened.x, opened.y);
+      break;
+    case 4:
+      host_.quit();
+      break;
+    default:
+      break;
+  }
+  hide_toolbar();
+  select_cursor_image(false);
+  host_.restart_idle_time();
+}
+
+void GuiManager::set_cursor_mode(int mode) {
+  cursor_mode_ = mode;
+  select_cursor_image(false);
+}
+
+void GuiManager::select_cursor_image(bool pressed) {
+  const bool own = base::user_settings().flag(base::UserSettings::kOwnCursor);
+  host_.set_cursor_image(own ? nullptr : cursors_.image(cursor_mode_, pressed));
+}
+
+void GuiManager::build_balloon() {
+  balloon_rect_ = base::Rect{};
+  platform::Font* font = painter().font(4);
+  if (balloon_text_ == nullptr || font == nullptr || hint_text_.empty()) return;
+  const char* direction = table(TableType::GuiInfo).text(1004);
+  const bool right_to_left = direction != nullptr && std::atoi(direction) != 0;
+  const std::string text = balloon_display_text(hint_text_, right_to_left);
+  if (!balloon_text_->built() ? !balloon_text_->build(text, nullptr, *font) : !balloon_text_->set_text(text)) return;
+  const render::TextSize size = balloon_text_->extent();
+  balloon_rect_ = gui::balloon_rect(raw_.x, raw_.y, size.cx, size.cy, metrics_.balloon_pad_x, metrics_.balloon_pad_y,
+                                    screen_width_, screen_height_);
+  balloon_text_->move_to(balloon_rect_.left + metrics_.hint_text_x, balloon_rect_.top + metrics_.hint_text_y, false);
+  if (pictures_) pictures_->place_balloon(balloon_rect_);
+}
+
+void GuiManager::draw_over_scene() {
+  if (toolbar_.visible()) {
+    if (pictures_) {
+      pictures_->draw_toolbar(toolbar_, metrics_.toolbar_icon_count, metrics_.toolbar_strip_height,
+                              metrics_.tooltip_height);
+    }
+  } else if (shown_) {
+    render_overlay();
+  } else {
+    return;
+  }
+  if (hint_text_.empty()) return;
+  if (hint_timer_.balloon_due()) {
+    if (balloon_rect_.empty()) return;
+    if (pictures_) pictures_->draw_balloon();
+    if (balloon_text_ && pictures_) {
+      pictures_->program().apply_overlay_state();
+      balloon_text_->draw();
+      pictures_->program().restore_state();
+    }
+  } else if (pictures_) {
+    pictures_->draw_wait(raw_.x, raw_.y, hint_timer_.wait_progress(), metrics_.hint_wait_size);
+  }
 }
 
 SettingsPage* GuiManager::page(int index) const {

@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "gui/buttons.h"
+#include "gui/cursor_set.h"
 #include "gui/gui_host.h"
 #include "gui/gui_metrics.h"
 #include "gui/gui_root.h"
+#include "gui/hint_balloon.h"
 #include "gui/hint_line.h"
 #include "gui/layout_info.h"
+#include "gui/popup_toolbar.h"
 #include "gui/settings_page.h"
 #include "gui/skin_folder.h"
 #include "gui/texture_text.h"
@@ -22,6 +25,8 @@ class FontService;
 }
 
 namespace gui {
+
+class PopupPictures;
 
 // The one GUI object of the program: the settings panel. It gives the root
 // its look (fonts, text styles and skin images, the layout's bitmap,
@@ -37,6 +42,11 @@ class GuiManager : public GuiRoot {
   static constexpr std::uint16_t kFirstPageButton = 9010;
   static constexpr std::uint16_t kMorePagesButton = 9027;
   static constexpr std::uint16_t kFirstCommandButton = 9020;
+  // Hints of the pop-up toolbar's icons: this id plus the icon.
+  static constexpr std::uint16_t kFirstToolbarHint = 9990;
+  // Cursor modes: what a left click in the scene does.
+  static constexpr int kCursorDropFood = 1;
+  static constexpr int kCursorStartle = 2;
   static constexpr std::int32_t kEdgeMargin = 20;
   // The name of the layout used when none is stored.
   static constexpr const char* kDefaultLayout = "Layout01";
@@ -76,8 +86,9 @@ class GuiManager : public GuiRoot {
   // centred; whether one was loaded.
   virtual bool load_picture(PictureButton* button, const char* name, int frames, int state_override);
   bool load_picture(PictureButton* button, const char* name) { return load_picture(button, name, 4, 0); }
-  // What the device holds besides the overlay.
-  virtual void load_device_resources() {}
+  // What the device holds besides the overlay: the toolbar, tooltip and
+  // balloon pictures and the cursors.
+  virtual void load_device_resources();
   void destroy() override;
   // The screen (the back buffer) has a new size.
   virtual void resize(std::int32_t width, std::int32_t height);
@@ -101,8 +112,36 @@ class GuiManager : public GuiRoot {
   void mouse_message(std::uint32_t message, std::uint64_t wparam, std::int64_t lparam) override;
   void tick(double seconds) override;
 
-  // Shows the panel centred on (x, y), kept on the screen.
+  // Shows the panel centred on (x, y), kept on the screen; the pop-up
+  // toolbar hides.
   void open_at(std::int32_t x, std::int32_t y);
+  // The stored layout (nullptr), a named one, or the default when that
+  // fails; whether a layout could be read.
+  bool refresh_layout(const char* name, bool force);
+
+  // The pop-up toolbar. A right press in the scene hides a visible toolbar,
+  // closes a shown panel, or opens the toolbar centred on the cursor.
+  void toggle_toolbar(std::int32_t x, std::int32_t y);
+  void hide_toolbar();
+  // Runs an icon's command (0 startle, 1 drop food, 2 zoom, 3 settings,
+  // 4 quit); then the toolbar hides.
+  void toolbar_command(int icon);
+  bool toolbar_visible() const { return toolbar_.visible(); }
+  const PopupToolbar& toolbar() const { return toolbar_; }
+  // What a left click in the scene does, and the cursor picture that goes
+  // with it (the normal one).
+  int cursor_mode() const { return cursor_mode_; }
+  void set_cursor_mode(int mode);
+  // Hands the host the cursor picture of the current mode (pressed or
+  // not), or the window's own cursor when the settings ask for it.
+  void select_cursor_image(bool pressed);
+  const CursorSet& cursors() const { return cursors_; }
+  // Draws over the scene, once per frame: the toolbar, or the panel; and
+  // the hint balloon or its wait indicator.
+  void draw_over_scene();
+  const HintTimer& hint_timer() const { return hint_timer_; }
+  // The balloon's rectangle on the screen (empty until one is built).
+  const base::Rect& balloon_rect() const { return balloon_rect_; }
   // Page switching.
   void select_page(int index);
   void show_toolbar_page(int toolbar_page);
@@ -143,6 +182,11 @@ class GuiManager : public GuiRoot {
   // The styles' colours may not be the colour key.
   void keep_styles_off_key();
   void build_overlay();
+  // The balloon's text in the layout's colours.
+  void style_balloon_text();
+  // Routes a message while the pop-up toolbar shows.
+  void toolbar_mouse(std::uint32_t message, std::int32_t x, std::int32_t y);
+  void build_balloon();
 
   GuiHost& host_;
   GuiMetrics metrics_ = GuiMetrics::application();
@@ -168,7 +212,14 @@ class GuiManager : public GuiRoot {
   render::PackedDib no_icon_;
   render::PackedDib note_;
   render::PackedDib unavailable_;
+  // The balloon's text draws with the pictures' program: it goes first.
+  std::unique_ptr<PopupPictures> pictures_;
   std::unique_ptr<TextureText> balloon_text_;
+  PopupToolbar toolbar_;
+  HintTimer hint_timer_{metrics_.hint_delay, metrics_.hint_wait_fraction};
+  base::Rect balloon_rect_;
+  CursorSet cursors_;
+  int cursor_mode_ = kCursorDropFood;
 };
 
 }  // namespace gui

@@ -175,7 +175,7 @@ void AquariumApplication::draw_frame(std::size_t device_index) {
   if (fade_.running()) aquarium_.draw_fade(fade_.alpha(), width, height);
   // Overlays (the settings panel, the logo, the text boxes) belong on the
   // main device only.
-  if (device_index == 0 && interactive_) gui_.render_overlay();
+  if (device_index == 0 && interactive_) gui_.draw_over_scene();
   if (device_index == 0 && interactive_ && overlays_) {
     const base::RuntimeState& state = base::runtime_state();
     overlays_->draw(state.has(base::RuntimeState::kInfoBox), state.has(base::RuntimeState::kHelpBox));
@@ -195,8 +195,12 @@ void AquariumApplication::update_info_box() {
 }
 
 void AquariumApplication::show_help_box(bool shown) {
-  // The help box takes the place of the settings panel.
-  if (shown) gui_.close();
+  // The help box takes the place of the settings panel and the toolbar.
+  if (shown) {
+    gui_.close();
+    gui_.hide_toolbar();
+    gui_.select_cursor_image(false);
+  }
   if (!shown || !overlays_) return;
   help_text_.clear();
   const bool music_locked = base::feature_locks().music_locked();
@@ -325,9 +329,9 @@ void AquariumApplication::on_started() {
 void AquariumApplication::on_mouse(uint32_t message, uint64_t wparam, int64_t lparam) {
   if (interactive_ && !wallpaper() && (message == platform::WM_LBUTTONDOWN || message == platform::WM_LBUTTONDBLCLK) &&
       !toolbar_visible() && !gui_shown()) {
-    if (cursor_mode_ == 1) {
+    if (gui_.cursor_mode() == gui::GuiManager::kCursorDropFood) {
       drop_food_at(last_mouse_x_, last_mouse_y_);
-    } else if (cursor_mode_ == 2) {
+    } else if (gui_.cursor_mode() == gui::GuiManager::kCursorStartle) {
       startle_fish_at(last_mouse_x_, last_mouse_y_);
     }
   }
@@ -356,23 +360,44 @@ bool AquariumApplication::gui_mouse_message(uint32_t message, uint64_t wparam, i
   return false;
 }
 
-bool AquariumApplication::gui_busy() const { return gui_.shown(); }
+bool AquariumApplication::gui_busy() const { return gui_.shown() || gui_.toolbar_visible(); }
+
+bool AquariumApplication::cursor_may_show() const {
+  return !base::user_settings().flag(base::UserSettings::kHideCursor) || gui_busy();
+}
+
+void AquariumApplication::update_cursor_visibility() {
+  if (wallpaper()) return;
+  if (base::user_settings().flag(base::UserSettings::kHideCursor)) {
+    show_cursor(gui_busy());
+  } else if (gui_busy()) {
+    gui_idle_seconds_ = 0.0;
+    show_cursor(true);
+  }
+}
+
+void AquariumApplication::toolbar_command_tail() {
+  gui_.hide_toolbar();
+  gui_.select_cursor_image(false);
+  gui_idle_seconds_ = 0.0;
+}
+
+void AquariumApplication::toggle_toolbar() { gui_.toggle_toolbar(last_mouse_x_, last_mouse_y_); }
 
 void AquariumApplication::gui_tick(double dt) { gui_.tick(dt); }
 
 void AquariumApplication::refresh_gui() { gui_.refresh_pages(); }
 
-bool AquariumApplication::refresh_gui_layout(const char* name, bool force) {
-  return gui_.apply_layout_by_name(name, force) || gui_.apply_layout_by_name("", force);
-}
+bool AquariumApplication::refresh_gui_layout(const char* name, bool force) { return gui_.refresh_layout(name, force); }
 
 void AquariumApplication::toggle_settings_gui() {
   if (gui_.shown()) {
     gui_.close();
-    return;
+  } else {
+    refresh_gui_layout(nullptr, false);
+    gui_.open_at(last_mouse_x_, last_mouse_y_);
   }
-  refresh_gui_layout(nullptr, false);
-  gui_.open_at(last_mouse_x_, last_mouse_y_);
+  gui_.hide_toolbar();
 }
 
 void AquariumApplication::GuiHostBridge::set_windowed(bool windowed) {
@@ -383,8 +408,20 @@ void AquariumApplication::GuiHostBridge::set_windowed(bool windowed) {
   if (app_.mode() == SaverMode::Standalone && app_.windowed() != was_windowed) app_.gui_.close();
 }
 
+bool AquariumApplication::GuiHostBridge::desktop_click(int64_t lparam) {
+  if (app_.mode() != SaverMode::ActiveDesktop || !app_.services_.windows.key_down(platform::VK_CONTROL)) return false;
+  app_.post_desktop_click(lparam);
+  return true;
+}
+
+void AquariumApplication::GuiHostBridge::set_cursor_image(const platform::CursorImage* image) {
+  app_.services_.windows.set_cursor_image(image);
+}
+
 void AquariumApplication::GuiHostBridge::settings_flag_changed(uint32_t flag) {
   const base::UserSettings& settings = base::user_settings();
+  if (flag == base::UserSettings::kHideCursor) app_.update_cursor_visibility();
+  if (flag == base::UserSettings::kOwnCursor) app_.gui_.select_cursor_image(false);
   if (flag == base::UserSettings::kAlwaysOnTop) app_.set_topmost(settings.flag(flag));
   if (flag == base::UserSettings::kWindowsKeyLock) app_.update_keyboard_lock();
 }
@@ -403,6 +440,7 @@ void AquariumApplication::store_window_state() {
 void AquariumApplication::restore_window_state() { set_windowed_placement(settings_window_rect()); }
 
 void AquariumApplication::toggle_windowed_aquarium() {
+  gui_.hide_toolbar();
   if (windowed_) {
     store_window_state();
   } else {
@@ -476,11 +514,11 @@ void AquariumApplication::on_command(uint32_t id) {
       refresh_gui();
       break;
     case command::kDropFood:
-      cursor_mode_ = 1;
+      gui_.set_cursor_mode(gui::GuiManager::kCursorDropFood);
       toolbar_command_tail();
       break;
     case command::kStartleFish:
-      cursor_mode_ = 2;
+      gui_.set_cursor_mode(gui::GuiManager::kCursorStartle);
       toolbar_command_tail();
       break;
     case command::kRenewRandomFish:

@@ -62,7 +62,7 @@ class AquariumApplication : public SaverApplication {
   // The statistics line into text (at most max bytes with the final 0);
   // the length written.
   std::size_t statistics_text(char* text, std::size_t max) const;
-  int cursor_mode() const { return cursor_mode_; }
+  int cursor_mode() const { return gui_.cursor_mode(); }
   // The settings panel.
   pages::AquariumGui& gui() { return gui_; }
   bool renewed_random_fish_recently() const { return renew_cooldown_ > 0.0; }
@@ -98,16 +98,22 @@ class AquariumApplication : public SaverApplication {
   virtual void apply_bubble_emitter() {}
 
   virtual void flip_camera_zoom();
-  virtual void toolbar_command_tail() {}
+  virtual void toolbar_command_tail();
   virtual void toggle_settings_gui();
-  virtual void toggle_toolbar() {}
+  virtual void toggle_toolbar();
   // Builds and places the help box when shown; the GUI parts (toolbar,
   // settings panel, cursor) join in through their own hooks.
   virtual void show_help_box(bool shown);
   // Builds the information box from the "Info" table and the statistics.
   void update_info_box();
   virtual bool gui_shown() const { return gui_.shown(); }
-  virtual bool toolbar_visible() const { return false; }
+  virtual bool toolbar_visible() const { return gui_.toolbar_visible(); }
+  bool cursor_may_show() const override;
+  // Shows or hides the cursor as the settings and the GUI ask.
+  void update_cursor_visibility();
+  // Passes a Ctrl + right click on to the program whose window holds ours;
+  // Linux has no message for it, so the click is only kept from the GUI.
+  virtual void post_desktop_click(int64_t /*lparam*/) {}
 
  private:
   // The aquarium's answers to what the settings operations need; the parts
@@ -142,6 +148,10 @@ class AquariumApplication : public SaverApplication {
     void run_command(uint32_t id) override { app_.on_command(id); }
     void settings_flag_changed(uint32_t flag) override;
     int run_mode() const override { return static_cast<int>(app_.mode()); }
+    bool desktop_click(int64_t lparam) override;
+    void set_cursor_image(const platform::CursorImage* image) override;
+    void restart_idle_time() override { app_.gui_idle_seconds_ = 0.0; }
+    void gui_visibility_changed() override { app_.update_cursor_visibility(); }
 
    private:
     AquariumApplication& app_;
@@ -171,7 +181,6 @@ class AquariumApplication : public SaverApplication {
   SettingsEventsBridge settings_events_{*this};
   SettingsTransfer settings_transfer_;
   base::Rect view_rect_;
-  int cursor_mode_ = 1;
   double renew_cooldown_ = 0.0;
   TankFade fade_{base::runtime_state().tank_fade_duration()};
   AquariumScene aquarium_;

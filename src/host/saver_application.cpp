@@ -445,7 +445,7 @@ void SaverApplication::on_mouse(uint32_t message, uint64_t wparam, int64_t lpara
     if (++mouse_move_count_ > kMouseMovesTolerated) end_saver();
   }
   gui_idle_seconds_ = 0.0;
-  show_cursor(true);
+  show_cursor(cursor_may_show());
 }
 
 void SaverApplication::on_activate_app(bool active) {

@@ -109,6 +109,8 @@ class SaverApplication : public AppFramework {
     return false;
   }
   virtual bool gui_busy() const { return false; }
+  // Whether moving the mouse may show the cursor.
+  virtual bool cursor_may_show() const { return true; }
   virtual void after_keyboard_poll() {}
   bool wants_extra_outputs() const override;
   virtual void gui_tick(double /*dt*/) {}

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "forge/panel/popup.h"
 #include "render/package_builder.h"
 #include "render/packed_dib.h"
 #include "render/tga_file.h"
@@ -21,18 +22,7 @@ std::vector<std::uint8_t> tga(const Canvas& canvas) {
 }
 
 // A 24-bit BMP of an opaque canvas.
-std::vector<std::uint8_t> bmp(const Canvas& canvas) {
-  render::PackedDib dib;
-  dib.create(canvas.width(), canvas.height(), 24);
-  const std::vector<std::uint32_t> pixels = canvas.argb();
-  for (int y = 0; y < canvas.height(); ++y) {
-    for (int x = 0; x < canvas.width(); ++x) {
-      dib.set_pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
-                    pixels[static_cast<std::size_t>(y) * canvas.width() + x] & 0xFFFFFF);
-    }
-  }
-  return dib.encode_bmp();
-}
+std::vector<std::uint8_t> bmp(const Canvas& canvas) { return bmp_file(canvas); }
 
 // Four state frames of width x height stacked, each drawn by `frame`, on
 // the skin key (see-through) colour.
