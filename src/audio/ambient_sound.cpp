@@ -30,7 +30,11 @@ void AmbientSound::load_and_start() {
   if (current_ != nullptr) current_->stop(true);
   current_ = nullptr;
   if (!device_ || settings_ == nullptr) return;
-  current_ = create_sound(folder_ + settings_->text(Settings::kSoundName, kNameCapacity) + ".wav");
+  // The name is a file of the sound folder: one that would leave it is no
+  // sound at all.
+  const std::string name = settings_->text(Settings::kSoundName, kNameCapacity);
+  const bool plain = !name.empty() && name.front() != '.' && name.find_first_of("/\\") == std::string::npos;
+  current_ = plain ? create_sound(folder_ + name + ".wav") : nullptr;
   // The settings page then shows that no sound is chosen.
   if (current_ == nullptr) settings_->set_text(Settings::kSoundName, kNameCapacity, "");
   apply();

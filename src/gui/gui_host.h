@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
+#include "platform/display_info.h"
 #include "platform/window_system.h"
 
 namespace gui {
@@ -36,6 +38,40 @@ class GuiHost {
   virtual void restart_idle_time() {}
   // Whether the cursor shows: the toolbar or the panel opened or closed.
   virtual void gui_visibility_changed() {}
+  // Applies a layout by name (nullptr: the stored one).
+  virtual bool refresh_gui_layout(const char* /*name*/) { return false; }
+
+  // The sound and the water: each applies what the settings now hold.
+  // The ambient sound's name: load it and loop it.
+  virtual void ambient_sound_chosen() {}
+  // The sound-off flag or the volume.
+  virtual void ambient_sound_switched() {}
+  virtual void ambient_volume_changed() {}
+  // The bubble emitter, the bubble rates and the specks.
+  virtual void water_changed() {}
+  virtual void feeding_interval_changed() {}
+
+  // The display. The full-screen modes of the colour depth the settings
+  // ask for, and the mode in use.
+  virtual std::vector<platform::DisplayMode> display_modes() const { return {}; }
+  virtual platform::DisplayMode full_screen_mode() const { return {}; }
+  // Switches to a mode (nullptr: the one the settings name, or the
+  // desktop's).
+  virtual void apply_display_mode(const platform::DisplayMode* /*mode*/) {}
+  virtual void apply_vsync() {}
+  virtual void apply_multisampling() {}
+  virtual bool multisampling_supported() const { return false; }
+  // Whether frames may be shown without waiting for the vertical sync.
+  virtual bool immediate_present_supported() const { return true; }
+  // The view's shape changed: the projection and the layouts follow.
+  virtual void apply_view_aspect() {}
+  // The scene effect that needs pixel shader 1.4.
+  virtual bool shader_effect_supported() const { return false; }
+  virtual void apply_shader_effect() {}
+  // Shader versions of the device as major x 256 + minor; 0 with software
+  // vertex processing.
+  virtual int vertex_shader_version() const { return 0; }
+  virtual int pixel_shader_version() const { return 0; }
 };
 
 }  // namespace gui

@@ -65,7 +65,8 @@ void AquariumApplication::load_settings_at_start() {
     settings.set_flag(base::UserSettings::kCycleRandom, false);
   }
   topmost_ = base::user_settings().flag(base::UserSettings::kAlwaysOnTop);
-  device_settings_.vsync = base::user_settings().flag(base::UserSettings::kVsync);
+  apply_vsync(false);
+  apply_multisampling(false);
 }
 
 bool AquariumApplication::settings_windowed() const {
@@ -126,12 +127,86 @@ void AquariumApplication::delete_device_objects() {
 HResult AquariumApplication::restore_device_objects() {
   HResult result = SaverApplication::restore_device_objects();
   if (failed(result)) return result;
+  apply_view_rectangle();
+  // What the device gave is what the settings keep; a window never
+  // smooths its edges, so only full screen speaks for the setting.
+  if (!windowed_ && device_) {
+    base::UserSettings& settings = base::user_settings();
+    const int samples = device_->params().multisample;
+    settings.set_flag(base::UserSettings::kAntialiasing, samples > 0);
+    if (samples > 0) settings.bytes()[base::UserSettings::kMultisampleType] = static_cast<uint8_t>(samples);
+  }
+  return kOk;
+}
+
+void AquariumApplication::apply_view_rectangle() {
   int aspect = mode_ == SaverMode::Preview ? 0 : base::user_settings().i32(base::UserSettings::kViewAspect);
   view_rect_ = compute_view_rectangle(aspect, back_buffer_width_, back_buffer_height_);
   aquarium_.resize(view_rect_, false);
   if (overlays_) overlays_->place(view_rect_, back_buffer_width_, back_buffer_height_);
   gui_.resize(back_buffer_width_, back_buffer_height_);
-  return kOk;
+}
+
+std::vector<platform::DisplayMode> AquariumApplication::panel_display_modes() const {
+  std::vector<platform::DisplayMode> modes;
+  const std::vector<platform::DisplayInfo> displays = services_.windows.displays();
+  if (displays.empty()) return modes;
+  const int bits = base::user_settings().flag(base::UserSettings::kUse32BitModes) ? 32 : 16;
+  for (const platform::DisplayMode& mode : displays.front().modes) {
+    const bool listed = std::any_of(modes.begin(), modes.end(), [&](const platform::DisplayMode& m) {
+      return m.width == mode.width && m.height == mode.height;
+    });
+    if (mode.bits_per_pixel == bits && !listed) modes.push_back(mode);
+  }
+  return modes;
+}
+
+void AquariumApplication::apply_display_mode(const platform::DisplayMode* mode, bool now) {
+  base::UserSettings& settings = base::user_settings();
+  const std::vector<platform::DisplayInfo> displays = services_.windows.displays();
+  if (displays.empty()) return;
+  const platform::DisplayInfo& screen = displays.front();
+  auto has_mode = [&](int width, int height) {
+    return std::any_of(screen.modes.begin(), screen.modes.end(),
+                       [&](const platform::DisplayMode& m) { return m.width == width && m.height == height; });
+  };
+  platform::DisplayMode chosen = screen.desktop_mode;
+  if (mode != nullptr) {
+    chosen = *mode;
+  } else if (settings.flag(base::UserSettings::kUseStoredMode)) {
+    const int width = settings.i32(base::UserSettings::kFullScreenMode);
+    const int height = settings.i32(base::UserSettings::kFullScreenMode + 4);
+    if (has_mode(width, height)) {
+      chosen.width = width;
+      chosen.height = height;
+      chosen.refresh_rate = settings.i32(base::UserSettings::kFullScreenMode + 12);
+    } else {
+      settings.set_flag(base::UserSettings::kUseStoredMode, false);
+    }
+  }
+  settings.set_i32(base::UserSettings::kFullScreenMode, chosen.width);
+  settings.set_i32(base::UserSettings::kFullScreenMode + 4, chosen.height);
+  settings.set_i32(base::UserSettings::kFullScreenMode + 12, chosen.refresh_rate);
+  device_settings_.full_screen_mode = chosen;
+  // The window covers the monitor at the desktop's resolution; the chosen
+  // mode is kept for the record and the back buffer follows the window.
+  if (now && !windowed_ && device_) recreate_device();
+}
+
+void AquariumApplication::apply_vsync(bool now) {
+  device_settings_.vsync = base::user_settings().flag(base::UserSettings::kVsync);
+  if (!now || !device_) return;
+  recreate_device();
+  update_render_timer();
+}
+
+void AquariumApplication::apply_multisampling(bool now) {
+  const base::UserSettings& settings = base::user_settings();
+  const int stored = settings.bytes()[base::UserSettings::kMultisampleType];
+  constexpr int kDefaultSamples = 4;
+  device_settings_.multisample =
+      settings.flag(base::UserSettings::kAntialiasing) ? (stored >= 2 ? stored : kDefaultSamples) : 0;
+  if (now && device_) recreate_device();
 }
 
 double AquariumApplication::frame_move() {
@@ -406,6 +481,25 @@ void AquariumApplication::GuiHostBridge::set_windowed(bool windowed) {
   // A free-standing run that switched closes the panel; on the desktop the
   // program starts again.
   if (app_.mode() == SaverMode::Standalone && app_.windowed() != was_windowed) app_.gui_.close();
+}
+
+void AquariumApplication::GuiHostBridge::ambient_volume_changed() {
+  const base::UserSettings& settings = base::user_settings();
+  if ((settings.u32(base::UserSettings::kSoundFlags) & base::UserSettings::kSoundOff) == 0) {
+    app_.ambient_.set_volume(static_cast<int>(std::min<uint32_t>(settings.u32(base::UserSettings::kSoundVolume), 100)));
+  }
+}
+
+bool AquariumApplication::GuiHostBridge::multisampling_supported() const {
+  return app_.device_ != nullptr && app_.device_->info().max_samples >= 2;
+}
+
+int AquariumApplication::GuiHostBridge::vertex_shader_version() const {
+  return static_cast<int>(app_.vertex_shader_version() & 0xFFFF);
+}
+
+int AquariumApplication::GuiHostBridge::pixel_shader_version() const {
+  return static_cast<int>(app_.pixel_shader_version() & 0xFFFF);
 }
 
 bool AquariumApplication::GuiHostBridge::desktop_click(int64_t lparam) {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/rect.h"
 #include "base/runtime_state.h"
@@ -43,6 +44,19 @@ class AquariumApplication : public SaverApplication {
 
   bool switch_to_next_tank() override;
   bool refresh_gui_layout(const char* name, bool force) override;
+
+  // Display settings, applied at start (now false) and from the settings
+  // panel (now true). The full-screen mode: `mode` or, for nullptr, the
+  // stored one when the settings ask for it and the screen has it, else the
+  // desktop's.
+  void apply_display_mode(const platform::DisplayMode* mode, bool now);
+  void apply_vsync(bool now);
+  void apply_multisampling(bool now);
+  // The full-screen modes of the colour depth the settings ask for.
+  std::vector<platform::DisplayMode> panel_display_modes() const;
+  // The view rectangle for the stored aspect; the scene, the overlays and
+  // the GUI follow it.
+  void apply_view_rectangle();
 
   // The settings panel's import, export and reset commands.
   bool import_settings();
@@ -96,6 +110,8 @@ class AquariumApplication : public SaverApplication {
   virtual void apply_colour_hold() { aquarium_.toggle_colour_hold(); }
 
   virtual void apply_bubble_emitter() {}
+  // The bubble emitter, the bubble rates and the specks from the settings.
+  virtual void apply_water_settings() { apply_bubble_emitter(); }
 
   virtual void flip_camera_zoom();
   virtual void toolbar_command_tail();
@@ -152,6 +168,23 @@ class AquariumApplication : public SaverApplication {
     void set_cursor_image(const platform::CursorImage* image) override;
     void restart_idle_time() override { app_.gui_idle_seconds_ = 0.0; }
     void gui_visibility_changed() override { app_.update_cursor_visibility(); }
+    bool refresh_gui_layout(const char* name) override { return app_.refresh_gui_layout(name, false); }
+    void ambient_sound_chosen() override { app_.ambient_.load_and_start(); }
+    void ambient_sound_switched() override { app_.ambient_.apply_sound_switch(); }
+    void ambient_volume_changed() override;
+    void water_changed() override { app_.apply_water_settings(); }
+    void feeding_interval_changed() override { app_.aquarium_.read_fish_intervals(); }
+    std::vector<platform::DisplayMode> display_modes() const override { return app_.panel_display_modes(); }
+    platform::DisplayMode full_screen_mode() const override { return app_.device_settings_.full_screen_mode; }
+    void apply_display_mode(const platform::DisplayMode* mode) override { app_.apply_display_mode(mode, true); }
+    void apply_vsync() override { app_.apply_vsync(true); }
+    void apply_multisampling() override { app_.apply_multisampling(true); }
+    bool multisampling_supported() const override;
+    void apply_view_aspect() override { app_.apply_view_rectangle(); }
+    bool shader_effect_supported() const override { return app_.shader_level() >= 2; }
+    void apply_shader_effect() override { app_.aquarium_.reload_fish_effects(app_.shader_level()); }
+    int vertex_shader_version() const override;
+    int pixel_shader_version() const override;
 
    private:
     AquariumApplication& app_;

@@ -47,6 +47,12 @@ bool AquariumScene::create_device_objects(render::RenderDevices& devices, render
   return effects;
 }
 
+void AquariumScene::reload_fish_effects(int shader_level) {
+  if (fish_renderer_) {
+    fish_renderer_->load(program_folder_, shader_level, base::user_settings().flag(base::UserSettings::kPixelShaderEffect));
+  }
+}
+
 void AquariumScene::release_meshes() {
   if (devices_ == nullptr) return;
   for (gfx::Device* device : devices_->devices) {

@@ -76,6 +76,10 @@ class AquariumScene {
   void store_state();
   void reload_colour_block() { environment_.set_colour_block(); }
   void toggle_colour_hold() { environment_.toggle_hold(); }
+  // The fish effects again, after the pixel-shader effect was switched.
+  void reload_fish_effects(int shader_level);
+  // The fish population reads its feeding and re-roll intervals again.
+  void read_fish_intervals() { population_.ReadIntervals(); }
   void flip_zoom(int direction);
 
   scene::Camera& camera() { return camera_; }

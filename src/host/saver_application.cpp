@@ -238,6 +238,9 @@ HResult SaverApplication::init_device_objects() {
     render::GlCapsProvider provider(services_.windows.displays(), device_->info());
     if (auto caps = provider.device_caps(settings.adapter_ordinal, settings.device_type)) {
       shader_level_ = render::derive_shader_capability(*caps, shader_level_).level;
+      const bool software = settings.vertex_processing == render::kSoftwareVertexProcessing;
+      vertex_shader_version_ = software ? 0 : caps->vertex_shader_version;
+      pixel_shader_version_ = software ? 0 : caps->pixel_shader_version;
       if (caps->pixel_shader_version < render::pixel_shader_version(1, 4)) {
         base::user_settings().set_flag(base::UserSettings::kPixelShaderEffect, false);
       }

@@ -100,6 +100,10 @@ class SaverApplication : public AppFramework {
   bool wallpaper() const { return wallpaper_; }
   // 0 none, 1 from pixel shader 1.1, 2 from 1.4, 3 from 2.0.
   int shader_level() const { return shader_level_; }
+  // The device's shader versions in the caps' encoding (0 without shaders
+  // or with software vertex processing).
+  uint32_t vertex_shader_version() const { return vertex_shader_version_; }
+  uint32_t pixel_shader_version() const { return pixel_shader_version_; }
   // Set when a snapshot was written; a failed write leaves it clear.
   bool snapshot_written() const { return snapshot_written_; }
 
@@ -149,6 +153,8 @@ class SaverApplication : public AppFramework {
   bool wallpaper_requested_ = false;
   bool wallpaper_ = false;
   int shader_level_ = 0;
+  uint32_t vertex_shader_version_ = 0;
+  uint32_t pixel_shader_version_ = 0;
   int snapshot_frames_ = 0;
   bool snapshot_written_ = false;
   // With a contact sheet: the pictures so far and the run time of the last.

@@ -1,12 +1,16 @@
 #include "pages/aquarium_gui.h"
 
+#include "pages/display_page.h"
 #include "pages/general_options_page.h"
 #include "pages/page_frame.h"
+#include "pages/sound_page.h"
 
 namespace pages {
 
 std::unique_ptr<gui::SettingsPage> AquariumGui::create_page(int index) {
   if (index == GeneralOptionsPage::kType) return std::make_unique<GeneralOptionsPage>(*this);
+  if (index == SoundPage::kType) return std::make_unique<SoundPage>(*this);
+  if (index == DisplayPage::kType) return std::make_unique<DisplayPage>(*this);
   return std::make_unique<PageFrame>(*this, index);
 }
 

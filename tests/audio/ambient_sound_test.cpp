@@ -100,6 +100,19 @@ TEST_F(AmbientSoundTest, AFileThatCannotBeReadEmptiesTheStoredName) {
   EXPECT_TRUE(backend_.buffers.empty());
 }
 
+TEST_F(AmbientSoundTest, ANameThatLeavesTheSoundFolderIsNoSound) {
+  // A playable wave one folder up: a name from the settings never reaches it.
+  ASSERT_TRUE(platform_test::write_bytes(folder_.path() + "Outside.wav", platform_test::tone_wave(0.1, 22050)));
+  for (const char* stored : {"../Outside", "..\\Outside", "Sub/../../Outside", ".hidden"}) {
+    SCOPED_TRACE(stored);
+    settings_.set_text(Settings::kSoundName, 32, stored);
+    start();
+    EXPECT_EQ(sound_.current(), nullptr);
+    EXPECT_EQ(name(), "");
+  }
+  EXPECT_TRUE(backend_.buffers.empty());
+}
+
 TEST_F(AmbientSoundTest, ACompressedWaveGoesToTheDeviceWithItsFormat) {
   audio_test::Bytes extra;
   audio_test::put16(extra, 32);

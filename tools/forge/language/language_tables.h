@@ -29,6 +29,8 @@ std::span<const LanguageText> language_texts();
 // The entries of the settings panel's frame and general options (part of
 // language_texts).
 std::span<const LanguageText> panel_texts();
+// The entries of the sound and display pages (part of language_texts).
+std::span<const LanguageText> sound_display_texts();
 
 // "System.txt", "GUIInfo.txt", ...
 const char* language_table_file(LanguageTable table);

@@ -141,6 +141,8 @@ std::span<const LanguageText> language_texts() {
     std::vector<LanguageText> texts(std::begin(kTexts), std::end(kTexts));
     const std::span<const LanguageText> panel = panel_texts();
     texts.insert(texts.end(), panel.begin(), panel.end());
+    const std::span<const LanguageText> pages = sound_display_texts();
+    texts.insert(texts.end(), pages.begin(), pages.end());
     return texts;
   }();
   return all;
