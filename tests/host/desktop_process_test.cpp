@@ -13,6 +13,7 @@
 #include "platform/message_queue.h"
 #include "platform/posix_instance_registry.h"
 #include "platform/posix_process.h"
+#include "support/desktop_client.h"
 #include "support/desktop_session.h"
 #include "support/x_session.h"
 
@@ -61,6 +62,48 @@ class DesktopTest : public ::testing::Test {
   host_test::ProgramRuns runs_{processes_};
   std::unique_ptr<test_support::XSession> x_;
 };
+
+// A right click opens the pop-up toolbar centred on the pointer; its icons
+// act and hide it: zoom flips the stored zoom direction, startle sets what a
+// left click in the tank does, and that click leaves the strip closed.
+TEST_F(DesktopTest, ARightClickOpensTheToolbarWhoseIconsActAndHideIt) {
+  test_support::DesktopClient screen;
+  ASSERT_TRUE(screen.ok());
+  auto run = start({"/r", "--seed", "1"});
+  ASSERT_TRUE(window_titled(host::kWindowTitle));
+  // The strip (256 x 64 around the pointer at the screen's centre) has a
+  // light teal rim along its top edge.
+  auto strip_shows = [&] {
+    int rim = 0;
+    for (std::uint32_t rgb : screen.capture(base::Rect{560, 330, 720, 336})) {
+      const int r = static_cast<int>(rgb >> 16 & 0xFF), g = static_cast<int>(rgb >> 8 & 0xFF),
+                b = static_cast<int>(rgb & 0xFF);
+      if (g > 150 && b > 160 && r < 140) ++rim;
+    }
+    return rim > 100;
+  };
+  auto open_strip = [&] {
+    return eventually([&] {
+      x_->click(640, 360, 3);
+      return eventually(strip_shows, 3s);
+    });
+  };
+  ASSERT_TRUE(open_strip());
+  x_->click(640, 360);  // the middle icon: zoom
+  EXPECT_TRUE(eventually([&] { return !strip_shows(); }));
+  ASSERT_TRUE(open_strip());
+  x_->click(640 - 128 + 26, 360);  // the first icon: startle the fish
+  EXPECT_TRUE(eventually([&] { return !strip_shows(); }));
+  x_->click(640, 560);  // into the tank
+  std::this_thread::sleep_for(500ms);
+  EXPECT_FALSE(strip_shows());
+
+  processes_.send_signal(run, SIGTERM);
+  ASSERT_TRUE(ends_with_code(run, 0));
+  auto saved = host_test::saved_settings(environment_.home());
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->i32(base::UserSettings::kZoomDirection), 1) << "flipped from the default -1";
+}
 
 // A first run is full screen; F gives the stored window, 800 x 450 in the
 // middle of the screen, and that is what is saved.

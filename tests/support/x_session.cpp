@@ -91,13 +91,13 @@ void XSession::move_pointer(int x, int y) {
   std::this_thread::sleep_for(std::chrono::milliseconds(40));
 }
 
-void XSession::click(int x, int y) {
+void XSession::click(int x, int y, unsigned button) {
   move_pointer(x, y);
   Display* display = as_display(display_);
-  XTestFakeButtonEvent(display, 1, True, CurrentTime);
+  XTestFakeButtonEvent(display, button, True, CurrentTime);
   XSync(display, False);
   std::this_thread::sleep_for(std::chrono::milliseconds(40));
-  XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  XTestFakeButtonEvent(display, button, False, CurrentTime);
   XSync(display, False);
   std::this_thread::sleep_for(std::chrono::milliseconds(40));
 }

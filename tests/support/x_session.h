@@ -41,8 +41,9 @@ class XSession {
 
   void press_key(const char* key_name);  // "Escape", "s", "Next", ...
   void move_pointer(int x, int y);
-  // Moves the pointer to (x, y) and clicks the left button there.
-  void click(int x, int y);
+  // Moves the pointer to (x, y) and clicks a button there (1 left, 3
+  // right).
+  void click(int x, int y, unsigned button = 1);
   void sync();
 
  private:
