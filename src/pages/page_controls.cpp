@@ -35,6 +35,9 @@ bool add_combo(gui::SettingsPage& page, gui::ComboBox& combo, std::uint16_t id) 
   base::Rect area;
   if (!gui::control_rect(id, area)) return false;
   combo.notify_id = id;
+  // The field and its list on the panel's deep water, not on white.
+  constexpr std::uint32_t kListBackground = 0x211807;
+  combo.background = kListBackground;
   combo.place(area.left, area.top, area.width(), area.height());
   page.add_window(&combo);
   return true;
