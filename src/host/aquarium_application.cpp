@@ -399,6 +399,8 @@ void AquariumApplication::on_started() {
   if (started_) return;
   SaverApplication::on_started();
   if (configure_requested_) on_command(command::kSettings);
+  // A pointer kept hidden by the settings hides from the start.
+  update_cursor_visibility();
 }
 
 void AquariumApplication::on_mouse(uint32_t message, uint64_t wparam, int64_t lparam) {

@@ -24,7 +24,7 @@ class PagesHost : public gui::GuiHost {
  public:
   bool refresh_gui_layout(const char* name) override {
     calls.push_back(std::string("layout ") + (name != nullptr ? name : "-"));
-    return true;
+    return gui != nullptr && gui->refresh_layout(name, false);
   }
   void ambient_sound_chosen() override { calls.push_back("sound"); }
   void ambient_sound_switched() override { calls.push_back("sound switch"); }
@@ -58,6 +58,8 @@ class PagesHost : public gui::GuiHost {
   platform::DisplayMode current{800, 600, 60, 32};
   bool multisampling = true;
   bool immediate = true;
+  // When set, layouts are really applied.
+  gui::GuiManager* gui = nullptr;
 };
 
 // A 500 x 360 layout whose page area is at (10, 40).
@@ -305,8 +307,18 @@ TEST_F(PagesTest, DisplayPageOffersLayoutsWithTheirInfoAndAppliesANewOne) {
   EXPECT_EQ(list.selected, 0);
   choose(list, 0);
   EXPECT_TRUE(host.calls.empty()) << "the layout in use: nothing";
+  // Applied for real: the page that asked is replaced, and freed only once
+  // its handler has returned.
+  host.gui = &gui;
   choose(list, 1);
   EXPECT_EQ(host.calls, std::vector<std::string>{"layout Other"});
+  EXPECT_EQ(base::user_settings().text(UserSettings::kLayoutName, UserSettings::kLayoutNameSize), "Other");
+  EXPECT_TRUE(gui.shown());
+  run({move(100, 100)});
+  gui.select_page(pages::DisplayPage::kType);
+  ASSERT_NE(gui.page(pages::DisplayPage::kType), nullptr);
+  auto& again = dynamic_cast<pages::DisplayPage&>(*gui.page(pages::DisplayPage::kType));
+  EXPECT_STREQ(again.layout_list().text_of(again.layout_list().selected), "Other");
 }
 
 }  // namespace
