@@ -66,8 +66,9 @@ bool Behaviour::try_play() {
 bool Behaviour::try_hide() {
   if (!fish_.is_dweller || !(fish_.drives.hiding_urge >= 1.0f)) return false;
   HidingZone* zone = fish_.context.zones.choose(fish_.position(), 1, base::crt_rand());
-  // A zone that already holds its capacity of fish takes no newcomer.
-  if (zone != nullptr && zone->occupants < zone->capacity && zone->crowding() < 0.8f) {
+  // A zone takes a newcomer while its capacity is at least its occupants;
+  // one over capacity takes none.
+  if (zone != nullptr && zone->capacity >= zone->occupants && zone->crowding() < 0.8f) {
     BehaviourArgument argument;
     argument.zone = zone;
     switch_to(kGoToZone, argument);

@@ -147,22 +147,23 @@ TEST_F(Behaviours, HuntBiteAndChewEatTheItem) {
   EXPECT_FALSE(f.held);
 }
 
-TEST_F(Behaviours, DwellerFindsAFullZoneFullAndLosesItsUrge) {
-  one_large_zone();
+TEST_F(Behaviours, DwellerTakesAZoneWhoseCapacityIsAtLeastItsOccupants) {
   fish::Fish& f = add(fish_kit::dweller_kind());
-  fish::HidingZone& zone = manager.context().zones.zones().at(0);
-  zone.occupants = zone.capacity;
-
-  f.drives.hiding_urge = 1.2f;
-  EXPECT_TRUE(f.current()->try_hide());
-  EXPECT_EQ(f.state(), fish::kCruise);
-  EXPECT_FLOAT_EQ(f.drives.hiding_urge, 0.0f);
-
-  zone.occupants = 0;
-  f.drives.hiding_urge = 1.2f;
-  for (int i = 0; i < 100 && manager.context().zones.cooldown() > 0.0f; ++i) manager.context().zones.tick(0.1f);
-  EXPECT_TRUE(f.current()->try_hide());
-  EXPECT_EQ(f.state(), fish::kGoToZone);
+  struct Case {
+    int occupants;  // relative to the capacity
+    bool goes;
+  };
+  const Case cases[] = {{1, false}, {0, true}, {-1, true}};
+  for (const Case& c : cases) {
+    one_large_zone();  // a new tank: no zone chosen last, the fish cruising
+    fish::HidingZone& zone = manager.context().zones.zones().at(0);
+    zone.occupants = zone.capacity + c.occupants;
+    f.drives.hiding_urge = 1.2f;
+    for (int i = 0; i < 100 && manager.context().zones.cooldown() > 0.0f; ++i) manager.context().zones.tick(0.1f);
+    EXPECT_TRUE(f.current()->try_hide());
+    EXPECT_EQ(f.state(), c.goes ? fish::kGoToZone : fish::kCruise) << c.occupants;
+    EXPECT_FLOAT_EQ(f.drives.hiding_urge, 0.0f) << "going or not, the urge is spent";
+  }
 }
 
 TEST_F(Behaviours, ZoneVisitorsKeepTheCountAndOwnershipStraight) {
