@@ -174,7 +174,10 @@ void FishManager::touch_anemones() {
 void FishManager::UpdateFish(float dt) {
   dt = std::isfinite(dt) ? std::clamp(dt, 0.0f, 1.0f) : 0.0f;
   context_.time += dt;
-  context_.smoothed_dt = (context_.smoothed_dt + std::min(static_cast<double>(dt), 0.1)) * 0.5;
+  // The frame time handed in is already the frame timer's smoothed frame
+  // duration, which never exceeds its per-sample limit; T is that value.
+  // Smoothing it again here would start from 0 and lag behind it.
+  context_.smoothed_dt = std::min(static_cast<double>(dt), kLongestSmoothedFrame);
   context_.camera = camera_ != nullptr ? camera_ : scene::Camera::current();
 
   context_.zones.tick(dt);

@@ -31,6 +31,9 @@ class FishManager : public FishSlots {
  public:
   // Slots the population may fill; a benchmark may ask for more.
   static constexpr int kDefaultCapacity = FishPopulation::kSlotCount;
+  // The longest smoothed frame duration the frame timer gives: the limit of
+  // one of the samples it averages.
+  static constexpr double kLongestSmoothedFrame = 0.1;
 
   explicit FishManager(int capacity = kDefaultCapacity, base::CrtRandom& random = base::crt_rand(),
                        model::MeshLibrary& library = model::mesh_library());

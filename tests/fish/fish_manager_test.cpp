@@ -186,3 +186,23 @@ TEST_F(Manager, DegenerateBoxesGiveNoNaN) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Manager, TheFishStepsTakeTheSmoothedFrameTimeAsItComes) {
+  // The frame time handed in is the frame timer's smoothed duration, which
+  // the timer keeps at or below 0.1 s: the steps use it from the first
+  // frame on, not a second average that starts at 0.
+  add(0, fish_kit::schooling_kind());
+  struct Step {
+    float dt;
+    double smoothed;
+  };
+  const Step steps[] = {{1.0f / 30.0f, 1.0 / 30.0}, {0.05f, 0.05}, {1.0f, 0.1}, {0.02f, 0.02}, {0.0f, 0.0}};
+  for (const Step& s : steps) {
+    manager.UpdateFish(s.dt);
+    EXPECT_NEAR(manager.context().smoothed_dt, s.smoothed, 1e-7) << s.dt;
+  }
+}
+
+}  // namespace
