@@ -128,11 +128,14 @@ void AquariumScene::frame_move(float dt) {
 bool AquariumScene::once_per_second(bool busy, bool fade_running) {
   scene_.one_second_tick();
   if (busy) return false;
-  population_.OneSecondTick(false);
+  // The tank cycle's timer first, then the population's re-roll and
+  // feeding timers.
   const base::UserSettings& settings = base::user_settings();
   const bool cycling =
       settings.flag(base::UserSettings::kCycleInOrder) || settings.flag(base::UserSettings::kCycleRandom);
-  return cycling && !fade_running && tanks_.advance_cycle_timer(settings);
+  const bool change_tank = cycling && !fade_running && tanks_.advance_cycle_timer(settings);
+  population_.OneSecondTick(false);
+  return change_tank;
 }
 
 bool AquariumScene::choose_next_tank(bool forward) {
