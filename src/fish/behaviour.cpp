@@ -83,8 +83,8 @@ bool Behaviour::try_food() {
   if (food == nullptr) return false;
   if (2 * food->count() < fish_.context.hunters) return false;
   if (fish_.drives.hunger < 0.8f) return false;
-  FoodItem* item = food->find_in_view(fish_.body.body_frame(), fish_.length);
-  if (item == nullptr) return false;
+  const FoodHandle item = food->find_in_view(fish_.body.body_frame(), fish_.length);
+  if (!item) return false;
   BehaviourArgument argument;
   argument.food = item;
   switch_to(kHuntFood, argument);

@@ -2,10 +2,11 @@
 
 #include <memory>
 
+#include "fish/food_source.h"
+
 namespace fish {
 
 class Fish;
-struct FoodItem;
 struct HidingZone;
 
 // Behaviour states.
@@ -29,7 +30,7 @@ enum BehaviourState : int {
 // What a behaviour is entered with: the food, the zone or the fish it is
 // about, and a duration.
 struct BehaviourArgument {
-  FoodItem* food = nullptr;
+  FoodHandle food;
   HidingZone* zone = nullptr;
   Fish* fish = nullptr;
   float duration = 0.0f;
@@ -68,6 +69,8 @@ class Behaviour {
 
   // The fish this behaviour chases or flees from, if any.
   virtual Fish* partner() const { return nullptr; }
+  // The food this behaviour goes for, bites or chews, if any.
+  virtual FoodHandle food() const { return {}; }
   // Drops every link to a fish that is going away.
   virtual void forget(const Fish& gone) { (void)gone; }
 

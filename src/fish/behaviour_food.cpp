@@ -12,8 +12,8 @@ namespace fish {
 
 namespace {
 
-bool item_present(const Fish& fish, const FoodItem* item) {
-  return item != nullptr && fish.context.food != nullptr && fish.context.food->present(item);
+bool item_present(const Fish& fish, const FoodHandle& item) {
+  return item && fish.context.food != nullptr && fish.context.food->present(item);
 }
 
 }  // namespace
@@ -24,7 +24,9 @@ void HuntFoodBehaviour::enter(const BehaviourArgument& argument) {
   f.priority_base = (random_spread() * 0.5f + 1.0f) * 999.0f;
   gain_ = (base::crt_rand().unit() + 1.0f) * 0.5f * 5.0f;
   patience_ = random_spread() * 2.0f + 3.0f;
-  if (item_ != nullptr) item_->claimed = true;
+  // The hunt's claim keeps other fish from going for the same item; the
+  // bite and the chew that may follow do not claim it again.
+  if (item_present(f, item_)) item_->claimed = true;
   ++f.context.hunters;
   counted_ = true;
 }
@@ -71,21 +73,21 @@ void HuntFoodBehaviour::leave() {
     f.context.hunters = std::max(0, f.context.hunters - 1);
     counted_ = false;
   }
-  if (item_present(f, item_)) f.context.food->release(item_);
-  item_ = nullptr;
+  if (item_present(f, item_)) f.context.food->give_up(item_);
+  item_ = {};
 }
 
 void BiteBehaviour::enter(const BehaviourArgument& argument) {
   Fish& f = fish();
   item_ = argument.food;
   elapsed_ = 0.0f;
+  chewing_ = false;
   if (!item_present(f, item_)) {
     duration_ = 0.0f;
     return;
   }
-  // Held still and kept claimed while the mouth closes on it.
+  // Held still while the mouth closes on it.
   item_->sink_speed = 0.0f;
-  item_->claimed = true;
   start_ = f.mouth();
   end_ = item_->position;
   const base::Vec3 to_item = end_ - start_;
@@ -112,6 +114,7 @@ void BiteBehaviour::update(float dt) {
   if (t >= 1.0f) {
     BehaviourArgument argument;
     argument.food = item_;
+    chewing_ = true;
     switch_to(kChew, argument);
   }
 }
@@ -119,8 +122,10 @@ void BiteBehaviour::update(float dt) {
 void BiteBehaviour::leave() {
   Fish& f = fish();
   f.held = false;
-  if (f.state() != kChew && item_present(f, item_)) f.context.food->release(item_);
-  item_ = nullptr;
+  // A bite cut short lets the item sink again instead of leaving it hanging.
+  if (!chewing_ && item_present(f, item_)) f.context.food->release(item_);
+  chewing_ = false;
+  item_ = {};
 }
 
 void ChewBehaviour::enter(const BehaviourArgument& argument) {
@@ -134,7 +139,6 @@ void ChewBehaviour::enter(const BehaviourArgument& argument) {
     return;
   }
   item_->being_eaten = true;
-  item_->claimed = true;
   const bool small = item_->size < f.context.food->min_size();
   swallow_ = small || base::crt_rand().chance(0.2f);
 }
@@ -180,7 +184,7 @@ void ChewBehaviour::leave() {
     f.drives.hunger -= 0.4f;
     f.drives.energy += (random_spread() * 0.2f + 0.5f) * 0.5f;
   }
-  item_ = nullptr;
+  item_ = {};
 }
 
 }  // namespace fish

@@ -46,9 +46,10 @@ class HuntFoodBehaviour : public Behaviour {
   void enter(const BehaviourArgument& argument) override;
   void update(float dt) override;
   void leave() override;
+  FoodHandle food() const override { return item_; }
 
  private:
-  FoodItem* item_ = nullptr;
+  FoodHandle item_;
   bool counted_ = false;
   float gain_ = 0.0f;
   float patience_ = 0.0f;
@@ -61,10 +62,12 @@ class BiteBehaviour : public Behaviour {
   void enter(const BehaviourArgument& argument) override;
   void update(float dt) override;
   void leave() override;
+  FoodHandle food() const override { return item_; }
   bool can_be_interrupted() const override { return false; }
 
  private:
-  FoodItem* item_ = nullptr;
+  FoodHandle item_;
+  bool chewing_ = false;  // the bite ended on the item: it stays held for the chew
   base::Vec3 start_;
   base::Vec3 end_;
   float duration_ = 0.0f;
@@ -78,9 +81,10 @@ class ChewBehaviour : public Behaviour {
   void enter(const BehaviourArgument& argument) override;
   void update(float dt) override;
   void leave() override;
+  FoodHandle food() const override { return item_; }
 
  private:
-  FoodItem* item_ = nullptr;
+  FoodHandle item_;
   float timer_ = 0.0f;
   bool swallow_ = false;
   bool spat_ = false;

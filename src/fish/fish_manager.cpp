@@ -142,7 +142,10 @@ void FishManager::SetSwimBox(const scene::GroupBox* ocean, const scene::GroupBox
     context_.box_turn = base::identity();
   }
   for (Fish* f : list_) place(*f);
-  if (context_.food != nullptr) context_.food->reset();
+  if (context_.food != nullptr) {
+    context_.food->set_swim_box(context_.swim_box);
+    context_.food->reset();
+  }
   forget_schools();
   const scene::AlignedBox& box = context_.swim_box;
   floor_level_ = box.min.y + (box.max.y - box.min.y) * 0.05f;

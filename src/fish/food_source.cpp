@@ -4,11 +4,16 @@ namespace fish {
 
 FoodSource::~FoodSource() = default;
 
-void FoodSource::release(FoodItem* item) {
-  if (item == nullptr) return;
-  item->claimed = false;
-  item->being_eaten = false;
-  item->sink_speed = item->base_sink_speed;
+void FoodSource::release(const FoodHandle& food) {
+  if (!present(food)) return;
+  food->being_eaten = false;
+  food->sink_speed = food->base_sink_speed;
+}
+
+void FoodSource::give_up(const FoodHandle& food) {
+  if (!present(food)) return;
+  food->claimed = false;
+  release(food);
 }
 
 }  // namespace fish

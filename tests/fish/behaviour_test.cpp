@@ -131,7 +131,7 @@ TEST_F(Behaviours, NotHungryFishIgnoresFood) {
 TEST_F(Behaviours, HuntBiteAndChewEatTheItem) {
   fish::Fish& f = schooling();
   f.drives.hunger = 1.0f;
-  fish::FoodItem* item = food.add(f.position() + f.forward() * 4.0f, 0.05f);  // small: swallowed
+  const fish::FoodHandle item = food.add(f.position() + f.forward() * 4.0f, 0.05f);  // small: swallowed
   BehaviourArgument argument;
   argument.food = item;
   f.set_state(fish::kHuntFood, argument);
@@ -163,6 +163,64 @@ TEST_F(Behaviours, DwellerTakesAZoneWhoseCapacityIsAtLeastItsOccupants) {
     EXPECT_TRUE(f.current()->try_hide());
     EXPECT_EQ(f.state(), c.goes ? fish::kGoToZone : fish::kCruise) << c.occupants;
     EXPECT_FLOAT_EQ(f.drives.hiding_urge, 0.0f) << "going or not, the urge is spent";
+  }
+}
+
+TEST_F(Behaviours, OnlyTheHuntClaimsItsItem) {
+  fish::Fish& f = schooling();
+  const fish::FoodHandle item = food.add(f.position() + f.forward() * 4.0f);
+  BehaviourArgument argument;
+  argument.food = item;
+  struct Step {
+    int state;
+    bool claimed;
+    bool being_eaten;
+    float sink_speed;
+    int hunters;
+  };
+  const Step steps[] = {
+      {fish::kHuntFood, true, false, 0.01f, 1},
+      {fish::kBite, false, false, 0.0f, 0},  // held still, but no claim of its own
+      {fish::kChew, false, true, 0.01f, 0},  // being eaten, so it does not drift
+  };
+  for (const Step& s : steps) {
+    f.set_state(s.state, argument);
+    EXPECT_EQ(item->claimed, s.claimed) << s.state;
+    EXPECT_EQ(item->being_eaten, s.being_eaten) << s.state;
+    EXPECT_FLOAT_EQ(item->sink_speed, s.sink_speed) << s.state;
+    EXPECT_EQ(manager.context().hunters, s.hunters) << s.state;
+  }
+  // A chew cut short swallows the item or lets it sink again.
+  f.set_state(fish::kCruise);
+  if (food.present(item)) {
+    EXPECT_FALSE(item->claimed);
+    EXPECT_FALSE(item->being_eaten);
+    EXPECT_FLOAT_EQ(item->sink_speed, item->base_sink_speed);
+  }
+}
+
+TEST_F(Behaviours, AFishNeverActsOnAnItemWhoseSlotWasUsedAgain) {
+  for (int state : {fish::kHuntFood, fish::kChew}) {
+    manager.remove_all();
+    food.reset();
+    fish::Fish& f = schooling();
+    f.drives.hunger = 1.0f;
+    const fish::FoodHandle gone = food.add(f.position() + f.forward() * 4.0f, 0.05f);  // small: swallowed
+    BehaviourArgument argument;
+    argument.food = gone;
+    f.set_state(state, argument);
+    // Another fish eats it, and the slot gets a new item at once.
+    food.remove(gone);
+    const fish::FoodHandle fresh = food.add(f.position() + f.forward() * 3.0f);
+    ASSERT_EQ(fresh.item, gone.item);
+    manager.UpdateFish(0.02f);
+    EXPECT_NE(f.state(), state) << "the item it went for is gone";
+    EXPECT_TRUE(food.present(fresh)) << state;
+    EXPECT_FALSE(fresh->claimed) << state;
+    EXPECT_FALSE(fresh->being_eaten) << state;
+    EXPECT_EQ(food.removed, 1) << "eaten once, by the other fish";
+    EXPECT_EQ(manager.context().hunters, 0);
+    food.removed = 0;
   }
 }
 

@@ -142,7 +142,7 @@ TEST_F(Manager, RemovingAHuntingDwellerLetsGoOfFoodAndZone) {
   dweller.set_state(fish::kDwellInZone, in_zone);
   ASSERT_EQ(zone.occupants, 1);
   // It leaves to hunt and stays counted in the zone it comes back to.
-  fish::FoodItem* item = food.add(dweller.position() + dweller.forward() * 2.0f);
+  const fish::FoodHandle item = food.add(dweller.position() + dweller.forward() * 2.0f);
   fish::BehaviourArgument hunt;
   hunt.food = item;
   dweller.current()->switch_to(fish::kHuntFood, hunt);
