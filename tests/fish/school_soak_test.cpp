@@ -1,27 +1,33 @@
-// Runs the default population for a long stretch of simulated time and
-// checks that the school stays sane: finite, in the box, within its speed
-// limits, apart, schooling, hiding, with consistent bookkeeping, and
-// reproducible from its seed.
+// Runs the default population for a long stretch of simulated time, fed by
+// the feeding timer, with the bubbles and specks of the tank, and checks
+// that the school stays sane: finite, in the box, within its speed limits,
+// apart, schooling, hiding, eating, with consistent bookkeeping of hunts,
+// claims and zones, and reproducible from its seed.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <set>
 #include <utility>
 #include <vector>
 
 #include "base/crt_random.h"
 #include "fish/behaviour.h"
 #include "fish/fish_manager.h"
+#include "fish/food_pool.h"
 #include "fish/obstacle.h"
-#include "fake_food.h"
+#include "fish/water_effects.h"
 #include "model/mesh_builder.h"
 #include "shipped_tank.h"
 #include "soak_clock.h"
+#include "tank_view.h"
 
 namespace {
 
 constexpr double kSimulatedSeconds = 30.0 * 60.0 * fish_kit::kSoakSanitizerShare;
+// The feeding timer fires this often.
+constexpr double kFeedingInterval = 60.0;
 
 // The highest speed limit a fish gets: while fleeing.
 constexpr float kFastest = 2.4f;
@@ -39,6 +45,11 @@ struct SoakResult {
   double other_alignment = 0.0;
   std::uint64_t dweller_frames = 0;
   std::uint64_t dweller_zone_frames = 0;
+  std::uint64_t broken_food = 0;
+  std::uint64_t non_finite_particles = 0;
+  fish::FoodPool::Tally food;
+  int food_left = 0;
+  std::uint64_t bubbles_drawn = 0;
   std::vector<float> final_state;
 };
 
@@ -62,13 +73,64 @@ std::uint64_t broken_invariants(const fish::FishManager& manager) {
   return broken;
 }
 
+// Every claimed flake is the item of exactly one hunt and every hunt's
+// flake (while it is in the water) is claimed; a flake held still has a
+// fish biting it (or chewing it, which holds a flake it spits out), one
+// being eaten a fish chewing it; the count matches the flakes in the water.
+std::uint64_t broken_food(const fish::FishManager& manager, const fish::FoodPool& pool) {
+  std::uint64_t broken = 0;
+  std::set<const fish::FoodItem*> hunted;
+  std::set<const fish::FoodItem*> bitten;
+  std::set<const fish::FoodItem*> chewed;
+  for (const fish::Fish* f : manager.fish()) {
+    const fish::FoodHandle item = f->current()->food();
+    if (!pool.present(item)) continue;
+    if (f->state() == fish::kHuntFood) {
+      if (!hunted.insert(item.item).second || !item->claimed) ++broken;
+    }
+    if (f->state() == fish::kBite) bitten.insert(item.item);
+    if (f->state() == fish::kChew) chewed.insert(item.item);
+  }
+  int in_water = 0;
+  pool.for_each_in_water([&](const fish::FoodItem& flake) {
+    ++in_water;
+    if (flake.claimed != (hunted.count(&flake) == 1)) ++broken;
+    if (flake.sink_speed == 0.0f && bitten.count(&flake) == 0 && chewed.count(&flake) == 0) ++broken;
+    if (flake.being_eaten && chewed.count(&flake) == 0) ++broken;
+  });
+  if (in_water != pool.count()) ++broken;
+  return broken;
+}
+
+std::uint64_t non_finite_particles(const fish::FoodPool& pool, const fish::WaterEffects& water) {
+  std::uint64_t bad = 0;
+  const auto check = [&](std::span<const fish::ParticleVertex> vertices) {
+    for (const fish::ParticleVertex& v : vertices) {
+      if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) ++bad;
+    }
+  };
+  check(pool.vertices());
+  for (int i = 0; i < fish::WaterEffects::kGroupCount; ++i) check(water.group(i).vertices());
+  check(water.big_bubbles().vertices());
+  check(water.specks().vertices());
+  return bad;
+}
+
 SoakResult soak(double seconds) {
   base::crt_rand().seed(20240611);
   model::MeshLibrary library;
+  fish_kit::TankView view;
   // The food outlives the manager: removing the fish lets go of it.
-  fish_kit::FakeFood food;
+  fish::FoodPool food;
+  food.set_camera(&view.camera);
   fish::FishManager manager(fish::FishManager::kDefaultCapacity, base::crt_rand(), library);
   manager.set_food_source(&food);
+  manager.set_camera(&view.camera);
+  manager.set_light_level(0.8f);
+  // The bubbles and specks of the default settings.
+  base::UserSettings bubble_settings = fish_kit::bubble_settings(100, 20, 20);
+  fish::WaterEffects water(bubble_settings);
+  water.ApplySettings();
 
   // The anemone's zone on the floor, and rocks.
   fish_kit::set_shipped_swim_box(manager);
@@ -80,6 +142,7 @@ SoakResult soak(double seconds) {
   rocks.push_back(fish::Obstacle::from_node(*slab, base::translation(35, 5, -10)));
   rocks.push_back(fish::Obstacle::from_node(*boulder, base::translation(0, 4, 12)));
   manager.set_obstacles(std::move(rocks));
+  water.SetTank(kSwimBox, fish_kit::kShippedBubbleSource, &view.camera);
 
   // The default population: seven of the schooling kind, two dwellers.
   int slot = 0;
@@ -93,17 +156,22 @@ SoakResult soak(double seconds) {
   double alignment_sums[2] = {0.0, 0.0};
   std::uint64_t alignment_counts[2] = {0, 0};
   double time = 0.0;
-  double next_feed = 60.0;
+  double next_feed = kFeedingInterval;
   for (std::uint64_t frame = 1; time < seconds; ++frame) {
     const float dt = fish_kit::soak_frame_time(frame);
     time += dt;
     if (time >= next_feed) {
-      // A handful of flakes near the top, as the feeding timer drops them.
-      for (int i = 0; i < 4; ++i) food.add({-20.0f + 12.0f * static_cast<float>(i), 45.0f, 0.0f});
-      next_feed += 90.0;
+      manager.drop_food();
+      next_feed += kFeedingInterval;
     }
     manager.UpdateFish(dt);
+    water.Update(dt, 0.8f);
     result.broken_invariants += broken_invariants(manager);
+    result.broken_food += broken_food(manager, food);
+    result.non_finite_particles += non_finite_particles(food, water);
+    for (int i = 0; i < fish::WaterEffects::kGroupCount; ++i) {
+      result.bubbles_drawn += static_cast<std::uint64_t>(water.group(i).drawn());
+    }
 
     const std::span<fish::Fish* const> all = manager.fish();
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -145,6 +213,13 @@ SoakResult soak(double seconds) {
     result.final_state.push_back(f->drives.energy);
     result.final_state.push_back(static_cast<float>(f->state()));
   }
+  food.for_each_in_water([&](const fish::FoodItem& flake) {
+    result.final_state.insert(result.final_state.end(), {flake.position.x, flake.position.y, flake.position.z});
+  });
+  for (const fish::ParticleVertex& v : water.group(0).vertices()) result.final_state.push_back(v.y);
+  for (int k = 0; k < water.specks().count(); ++k) result.final_state.push_back(water.specks().speck(k).position.x);
+  result.food = food.tally();
+  result.food_left = food.count();
   return result;
 }
 
@@ -162,6 +237,18 @@ TEST(SchoolSoak, DefaultPopulationStaysSaneForHalfAnHour) {
       << "schooling " << r.schooling_alignment << ", others " << r.other_alignment;
   EXPECT_GT(static_cast<double>(r.dweller_zone_frames) / static_cast<double>(r.dweller_frames), 0.05)
       << r.dweller_zone_frames << " of " << r.dweller_frames << " dweller frames by the zone";
+
+  // Fed every minute, the fish eat: every flake dropped was eaten, reached
+  // the floor or is still in the water, and none ever hung untended.
+  EXPECT_EQ(r.broken_food, 0u);
+  EXPECT_EQ(r.non_finite_particles, 0u);
+  const fish::FoodPool::Tally& food = r.food;
+  EXPECT_GT(food.dropped, 0u);
+  EXPECT_EQ(food.dropped, food.eaten + food.floored + food.risen + food.cleared + static_cast<std::uint64_t>(r.food_left));
+  EXPECT_EQ(food.cleared, 0u) << "no flake went wrong";
+  EXPECT_GT(food.eaten * 2, food.dropped) << food.eaten << " of " << food.dropped << " eaten, " << food.floored
+                                          << " on the floor, " << food.risen << " rose out";
+  EXPECT_GT(r.bubbles_drawn, 0u);
 }
 
 TEST(SchoolSoak, SameSeedGivesTheSameFinalState) {
