@@ -81,6 +81,9 @@ class FishPopulation {
   void OneSecondTick(bool paused);
   // Re-rolls the random fish when the settings ask for it at a tank change.
   void OnTankLoaded();
+  // The automatic feeding waits a whole interval again: the user just fed
+  // the fish by hand.
+  void RestartFeedingTimer() { feeding_timer_ = 0; }
 
   int count() const { return count_; }
   bool has_fish(int slot) const;

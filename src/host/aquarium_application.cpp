@@ -338,6 +338,7 @@ bool AquariumApplication::import_settings() {
   if (imported) {
     settings_load_ = SettingsLoad::Loaded;
     aquarium_.reload_colour_block();
+    aquarium_.apply_water_settings();
     refresh_gui();
   }
   return imported;
@@ -349,6 +350,7 @@ void AquariumApplication::reset_settings() {
   settings_transfer_.reset_settings(settings_context());
   settings_load_ = SettingsLoad::Defaults;
   aquarium_.reload_colour_block();
+  aquarium_.apply_water_settings();
   refresh_gui();
 }
 

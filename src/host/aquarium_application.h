@@ -95,8 +95,9 @@ class AquariumApplication : public SaverApplication {
   bool settings_windowed() const override;
   base::Rect settings_window_rect() const override;
 
-  // Hooks of the parts still to come; each does nothing here.
-  virtual void drop_food_at(int /*x*/, int /*y*/) {}
+  // The actions of clicks and commands; those of parts still to come do
+  // nothing here.
+  virtual void drop_food_at(int x, int y) { aquarium_.drop_food_at(x - view_rect_.left, y - view_rect_.top); }
   virtual void startle_fish_at(int x, int y) {
     aquarium_.startle_fish_at(x - view_rect_.left, y - view_rect_.top);
   }
@@ -109,9 +110,9 @@ class AquariumApplication : public SaverApplication {
   virtual void refresh_gui();
   virtual void apply_colour_hold() { aquarium_.toggle_colour_hold(); }
 
-  virtual void apply_bubble_emitter() {}
+  virtual void apply_bubble_emitter() { aquarium_.apply_bubble_emitter(); }
   // The bubble emitter, the bubble rates and the specks from the settings.
-  virtual void apply_water_settings() { apply_bubble_emitter(); }
+  virtual void apply_water_settings() { aquarium_.follow_water_settings(); }
 
   virtual void flip_camera_zoom();
   virtual void toolbar_command_tail();

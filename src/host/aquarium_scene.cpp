@@ -25,6 +25,9 @@ void AquariumScene::init(const std::string& program_folder, const std::string& u
   environment_.set_colour_block();
   population_.BuildCatalogue(program_folder_ + "Fish/");
   fish_.set_camera(&camera_);
+  fish_.set_food_source(&food_);
+  food_.set_camera(&camera_);
+  water_effects_.ApplySettings();
   camera_.set_zoom(base::user_settings().i32(base::UserSettings::kZoomDirection) == 1 ? 1 : -1);
 }
 
@@ -42,7 +45,12 @@ bool AquariumScene::create_device_objects(render::RenderDevices& devices, render
                        base::user_settings().flag(base::UserSettings::kPixelShaderEffect));
   water_frames_.load(*textures_, program_folder_, shader_level);
   water_.set_frame_count(water_frames_.count());
-  for (gfx::Device* device : devices.devices) quads_.push_back(std::make_unique<scene::ScreenQuads>(*device));
+  food_.load_texture(*textures_, program_folder_);
+  water_effects_.Create(*textures_, program_folder_);
+  for (gfx::Device* device : devices.devices) {
+    quads_.push_back(std::make_unique<scene::ScreenQuads>(*device));
+    particles_.push_back(std::make_unique<fish::ParticleRenderer>(*device));
+  }
   light_sent_ = false;
   return effects;
 }
@@ -67,7 +75,12 @@ void AquariumScene::release_device_objects() {
   if (devices_ == nullptr) return;
   release_meshes();
   quads_.clear();
-  if (textures_) water_frames_.release(*textures_);
+  particles_.clear();
+  if (textures_) {
+    water_frames_.release(*textures_);
+    food_.release_texture(*textures_);
+    water_effects_.Release(*textures_);
+  }
   if (renderer_) renderer_->release();
   renderer_.reset();
   if (fish_renderer_) fish_renderer_->release();
@@ -112,6 +125,7 @@ void AquariumScene::apply_tank() {
   }
   fish_.SetSwimBox(scene_.loaded() ? scene_.ocean() : nullptr, &scene_.tank_boxes(), scene_.swim_box());
   fish_.set_obstacles(scene_);
+  water_effects_.SetTank(scene_.swim_box(), scene_.bubble_source(), &camera_);
   const base::Vec3& centre = scene_.layout_centre();
   camera_.set_layout_centre(centre.x, centre.y);
 }
@@ -119,10 +133,33 @@ void AquariumScene::apply_tank() {
 void AquariumScene::frame_move(float dt) {
   camera_.update(dt);
   environment_.update(dt);
+  const float light = light_level();
+  fish_.set_light_level(light);
   fish_.update(dt);
   scene_.update(dt);
   water_.update(dt);
+  water_effects_.Update(dt, light);
   if (camera_.changed()) camera_.clear_changed();
+}
+
+float AquariumScene::light_level() const { return render::light_luminance(environment_.light().diffuse); }
+
+int AquariumScene::drop_food_at(int x, int y) {
+  const int dropped = food_.DropAtScreenPoint(static_cast<float>(x), static_cast<float>(y));
+  population_.RestartFeedingTimer();
+  return dropped;
+}
+
+void AquariumScene::apply_bubble_emitter() {
+  water_effects_.SetEmitterPosition(base::user_settings().i32(base::UserSettings::kBubbleEmitter));
+}
+
+void AquariumScene::follow_water_settings() {
+  const base::UserSettings& settings = base::user_settings();
+  water_effects_.SetEmitterPosition(settings.i32(base::UserSettings::kBubbleEmitter));
+  water_effects_.SetBurstRate(settings.i32(base::UserSettings::kSmallBubbleRate));
+  water_effects_.SetBigBubbleRate(settings.i32(base::UserSettings::kBigBubbleRate));
+  water_effects_.SetSpeckCount(settings.i32(base::UserSettings::kSpeckCount));
 }
 
 bool AquariumScene::once_per_second(bool busy, bool fade_running) {
@@ -184,6 +221,7 @@ void AquariumScene::draw(bool wireframe, float frame_seconds, std::optional<gfx:
     for (const fish::Fish* one : fish_.fish()) {
       if (one->model && one->visible) fish_renderer_->draw_lines(*constants_, *one->model, one->body.skin_palette());
     }
+    draw_particles(true);
     device->set_render_state(gfx::RenderState::FillMode, gfx::kFillSolid);
     return;
   }
@@ -194,6 +232,17 @@ void AquariumScene::draw(bool wireframe, float frame_seconds, std::optional<gfx:
                                                   : textures_->white(device_index));
   renderer_->draw_first_pass(*constants_, scene_.objects());
   draw_objects_and_fish();
+  draw_particles(false);
+}
+
+void AquariumScene::draw_particles(bool untextured) {
+  const std::size_t device_index = devices_->current;
+  if (device_index >= particles_.size() || !particles_[device_index]->ok()) return;
+  fish::ParticleRenderer& particles = *particles_[device_index];
+  particles.begin(camera_.view_projection());
+  food_.DrawFood(particles, device_index, untextured);
+  water_effects_.Draw(particles, device_index, untextured);
+  particles.end();
 }
 
 void AquariumScene::draw_objects_and_fish() {

@@ -9,6 +9,9 @@
 #include "fish/fish_manager.h"
 #include "fish/fish_population.h"
 #include "fish/fish_renderer.h"
+#include "fish/food_pool.h"
+#include "fish/particle_renderer.h"
+#include "fish/water_effects.h"
 #include "render/effect_set.h"
 #include "render/shared_constants.h"
 #include "render/texture_manager.h"
@@ -66,6 +69,10 @@ class AquariumScene {
 
   // The fish under a point of the 3D view flee; the number startled.
   int startle_fish_at(int x, int y) { return fish_.ClickAt(static_cast<float>(x), static_cast<float>(y)); }
+  // Food dropped by hand under a point of the 3D view; the automatic
+  // feeding waits a whole interval again, whether or not any fell. The
+  // number of flakes dropped.
+  int drop_food_at(int x, int y);
   void renew_random_fish() { population_.RerollRandom(); }
 
   // The settings' answers.
@@ -80,6 +87,14 @@ class AquariumScene {
   void reload_fish_effects(int shader_level);
   // The fish population reads its feeding and re-roll intervals again.
   void read_fish_intervals() { population_.ReadIntervals(); }
+  // The bubble and speck settings of the record take effect.
+  void apply_water_settings() { water_effects_.ApplySettings(); }
+  // The bubble emitter follows the position in the record.
+  void apply_bubble_emitter();
+  // The emitter, the bubble rates and the speck count follow the record as
+  // it is edited, without restarting the bubble timers; the speck size
+  // takes effect when the settings are applied.
+  void follow_water_settings();
   void flip_zoom(int direction);
 
   scene::Camera& camera() { return camera_; }
@@ -88,6 +103,10 @@ class AquariumScene {
   scene::TankList& tanks() { return tanks_; }
   fish::FishManager& fish() { return fish_; }
   fish::FishPopulation& population() { return population_; }
+  fish::FoodPool& food() { return food_; }
+  fish::WaterEffects& water_effects() { return water_effects_; }
+  // The luminance of the scene light's diffuse colour, 0 to 1.
+  float light_level() const;
   const scene::WaterPattern& water() const { return water_; }
   const scene::WaterFrames& water_frames() const { return water_frames_; }
 
@@ -97,6 +116,8 @@ class AquariumScene {
   // The transparent scene objects far to near, each after the fish farther
   // from the eye than it, then the remaining fish.
   void draw_objects_and_fish();
+  // Food, bubbles, big bubbles and specks, over the scene.
+  void draw_particles(bool untextured);
 
   std::string program_folder_;
   std::string user_data_folder_;
@@ -106,8 +127,11 @@ class AquariumScene {
   scene::TankList tanks_;
   scene::WaterPattern water_;
   scene::WaterFrames water_frames_;
+  // The food outlives the fish manager, whose fish let go of it when they go.
+  fish::FoodPool food_;
   fish::FishManager fish_;
   fish::FishPopulation population_{fish_};
+  fish::WaterEffects water_effects_;
   bool populated_ = false;
 
   render::RenderDevices* devices_ = nullptr;
@@ -117,6 +141,7 @@ class AquariumScene {
   std::unique_ptr<fish::FishRenderer> fish_renderer_;
   std::vector<std::pair<float, const fish::Fish*>> fish_by_depth_;
   std::vector<std::unique_ptr<scene::ScreenQuads>> quads_;
+  std::vector<std::unique_ptr<fish::ParticleRenderer>> particles_;
   base::Vec4 water_params_{1, 1, 0, 0};
   std::uint64_t light_version_ = 0;
   bool light_sent_ = false;

@@ -65,7 +65,21 @@ TEST_F(RunningTank, AllocatesNothingOnceTheTankIsUp) {
   // Six seconds to settle, then eighteen more counted: every once-a-second
   // step runs in them, and the tank cycle (every 30 s) does not yet change
   // the tank, which would load.
-  EXPECT_EQ(allocations_in_frames(60, 150, [](int) {}), 0) << "allocations in 150 frames";
+  // Food dropped by a click, in the settling time too: the software
+  // renderer compiles its program for the flakes' blending the first time
+  // they are drawn (with C++ allocations of its own), which is no frame's
+  // cost. The flakes and bubbles are drawn from their own fixed storage.
+  const base::Rect& view = app->view_rect();
+  const auto each_frame = [&](int frame) {
+    if (frame == 20) {
+      const std::int64_t at = platform::make_point_lparam(view.left + view.width() / 2, view.top + view.height() / 6);
+      app->window_procedure(platform::WM_MOUSEMOVE, 0, at);
+      app->window_procedure(platform::WM_LBUTTONDOWN, 1, at);
+    }
+    if (frame == 40) app->on_command(host::command::kBubblesLeft);
+  };
+  EXPECT_EQ(allocations_in_frames(60, 150, each_frame), 0) << "allocations in 150 frames";
+  EXPECT_GT(app->aquarium().food().tally().dropped, 0u) << "the click dropped food";
 }
 
 TEST_F(RunningTank, AllocatesNothingWithTheSettingsPanelOpen) {
