@@ -10,6 +10,7 @@
 #include "fish/food_drift.h"
 #include "fish/food_source.h"
 #include "fish/node_chains.h"
+#include "fish/particle_scale.h"
 #include "fish/particle_renderer.h"
 #include "fish/particle_vertex.h"
 #include "render/texture_manager.h"
@@ -27,8 +28,8 @@ namespace fish {
 class FoodPool final : public FoodSource {
  public:
   static constexpr int kCapacity = 64;
-  static constexpr float kMinSize = 0.08f;
-  static constexpr float kMaxSize = 0.125f;
+  static constexpr float kMinSize = 0.08f * kParticleScale;
+  static constexpr float kMaxSize = 0.125f * kParticleScale;
   static constexpr float kAlphaOffset = 0.1f;
   // Drops closer together than this (seconds) are one drag of the tool.
   static constexpr double kDragTime = 1.0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fish/particle_scale.h"
 #include "fish/random_vector.h"
 
 namespace fish {
@@ -10,8 +11,8 @@ namespace {
 
 constexpr float kShortestLife = 4.0f;
 constexpr float kLifeRange = 6.0f;
-constexpr float kSmallest = 0.01f;
-constexpr float kSizeRange = 0.07f;  // at a size percentage of 100
+constexpr float kSmallest = 0.01f * kParticleScale;
+constexpr float kSizeRange = 0.07f * kParticleScale;  // at a size percentage of 100
 constexpr base::Vec3 kDrift{2.5f, 1.5f, 2.5f};
 // A speck that runs into a side or the floor loses this share of its life.
 constexpr float kLifeAtWall = 0.95f;

@@ -249,7 +249,7 @@ void WaterEffects::big_bubble() {
   // Anywhere across the bottom tenth of the box, not in its front tenth.
   b->origin = {box_.min.x + r1 * (box_.max.x - box_.min.x), box_.min.y + 0.1f * r2 * (box_.max.y - box_.min.y),
                box_.min.z + (0.1f + 0.9f * r3) * (box_.max.z - box_.min.z)};
-  b->half_size = 0.01f + 0.07f * random_.unit();
+  b->half_size = (0.01f + 0.07f * random_.unit()) * kParticleScale;
   b->rise_speed = 1.0f + random_.unit();
   b->time = 0.0f;
   b->clock = std::floor(3.0f * random_.unit()) * 0.25f;

@@ -11,6 +11,7 @@
 #include "fish/big_bubbles.h"
 #include "fish/bubble_group.h"
 #include "fish/particle_renderer.h"
+#include "fish/particle_scale.h"
 #include "fish/speck_field.h"
 #include "render/texture_manager.h"
 #include "scene/group_box.h"
@@ -30,7 +31,9 @@ class WaterEffects {
  public:
   static constexpr int kGroupCount = 5;
   // Half-sizes of the small bubbles of each group, largest first.
-  static constexpr std::array<float, kGroupCount> kHalfSizes = {0.08f, 0.06f, 0.04f, 0.025f, 0.015f};
+  static constexpr std::array<float, kGroupCount> kHalfSizes = {
+      0.08f * kParticleScale, 0.06f * kParticleScale, 0.04f * kParticleScale, 0.025f * kParticleScale,
+      0.015f * kParticleScale};
   static constexpr float kAlphaOffset = 0.15f;
   static constexpr float kStraightShare = 0.75f;
   // Bubbles move by at most this much time in one update.
