@@ -12,11 +12,11 @@
 
 namespace {
 
-const scene::AlignedBox kSwimBox{{-60, 4, -22}, {60, 58, 22}};
+const scene::AlignedBox kSwimBox{{-44, 5.5f, -20}, {44, 38, 20}};
 
 // Keeps `flakes` in the water, high up, as feeding would.
 void top_up(fish::FoodPool& pool, int flakes) {
-  if (pool.count() < flakes) pool.drop(flakes - pool.count(), {0.0f, 50.0f, 0.0f}, 10.0f, 0.02f);
+  if (pool.count() < flakes) pool.drop(flakes - pool.count(), {0.0f, 30.0f, 0.0f}, 10.0f, 0.02f);
 }
 
 void BM_FoodUpdate(benchmark::State& state) {
@@ -56,9 +56,9 @@ void BM_WaterEffectsUpdate(benchmark::State& state) {
   settings.set_i32(base::UserSettings::kBigBubbleRate, maxima ? 100 : 20);
   settings.set_i32(base::UserSettings::kSpeckCount, maxima ? 100 : 20);
   settings.set_i32(base::UserSettings::kSpeckSize, 100);
-  fish::WaterEffects water(settings, random);
+  fish::WaterEffects water(settings, &random);
   water.ApplySettings();
-  water.SetTank(kSwimBox, {-50.0f, 3.0f, 10.0f}, nullptr);
+  water.SetTank(kSwimBox, {-34.0f, 3.0f, 12.0f}, nullptr);
   // Twenty seconds for the streams to reach the surface.
   for (int frame = 0; frame < 60 * 20; ++frame) water.Update(1.0f / 60.0f, 0.8f);
   for (auto _ : state) {

@@ -30,12 +30,12 @@ float sanitised(float dt) { return std::isfinite(dt) && dt > 0.0f ? dt : 0.0f; }
 
 }  // namespace
 
-WaterEffects::WaterEffects(Settings& settings, base::CrtRandom& random)
+WaterEffects::WaterEffects(Settings& settings, base::CrtRandom* random)
     : settings_(settings),
-      random_(random),
+      random_(random != nullptr ? *random : own_random_),
       groups_{BubbleGroup(kHalfSizes[0]), BubbleGroup(kHalfSizes[1]), BubbleGroup(kHalfSizes[2]),
               BubbleGroup(kHalfSizes[3]), BubbleGroup(kHalfSizes[4])},
-      specks_(random) {
+      specks_(random_) {
   colour_ = particle_colour(1.0f, kAlphaOffset);
 }
 

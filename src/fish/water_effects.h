@@ -26,7 +26,10 @@ namespace fish {
 // the tank's bubble source (or jetted down from the surface), single big
 // bubbles rising from the floor, and floating specks. The bubble and speck
 // settings live in the settings record, which this object reads and writes
-// in place.
+// in place. Nothing in the tank reacts to bubbles and specks, so they draw
+// their random numbers from a generator of their own: how many bubbles rise
+// (which follows the rate and the frame rate) never changes how the fish
+// swim.
 class WaterEffects {
  public:
   static constexpr int kGroupCount = 5;
@@ -45,8 +48,10 @@ class WaterEffects {
     kSpread = 1u << 1,          // streams start across the emitter range
   };
 
-  explicit WaterEffects(base::UserSettings& settings = base::user_settings(),
-                        base::CrtRandom& random = base::crt_rand());
+  // Without a generator, one of its own, started as the C library's is.
+  explicit WaterEffects(base::UserSettings& settings = base::user_settings(), base::CrtRandom* random = nullptr);
+  WaterEffects(const WaterEffects&) = delete;
+  WaterEffects& operator=(const WaterEffects&) = delete;
 
   // Loads "PB.dds", "SB.dds" and "NT.dds" of the program's "System"
   // resources; false when any is missing (what loaded still draws).
@@ -109,6 +114,7 @@ class WaterEffects {
   void big_bubble();
 
   base::UserSettings& settings_;
+  base::CrtRandom own_random_;
   base::CrtRandom& random_;
   std::array<BubbleGroup, kGroupCount> groups_;
   BigBubblePool big_;
