@@ -207,16 +207,17 @@ TEST_F(Food, FlakesSinkToTheFloorUnlessHeldOrEaten) {
 }
 
 TEST_F(Food, ASinkingFlakeWobblesButSinksOnAverage) {
-  pool.drop(1, {0, 50, 0}, 0.0f, 0.025f);
+  pool.drop(1, {0, kBox.max.y - 2.0f, 0}, 0.0f, 0.025f);
   const base::Vec3 start = in_water(pool).front()->position;
   int rising_frames = 0;
-  for (int frame = 0; frame < 60 * 256; ++frame) {
+  for (int frame = 0; frame < 60 * 120; ++frame) {
     const float before = in_water(pool).front()->position.y;
     pool.update(1.0f / 60.0f, 1.0f);
+    ASSERT_EQ(pool.count(), 1) << "still in the water after " << frame / 60 << " s";
     if (in_water(pool).front()->position.y > before) ++rising_frames;
   }
   const base::Vec3 end = in_water(pool).front()->position;
-  EXPECT_LT(end.y, start.y - 1.0f) << "over the tables' whole cycle the flake went down";
+  EXPECT_LT(end.y, start.y - 1.0f) << "over five turns of the tables' circle the flake went down";
   EXPECT_GT(rising_frames, 0) << "now and then it rises a little";
   EXPECT_NE(end.x, start.x) << "and drifts sideways";
 }

@@ -16,7 +16,7 @@ struct TankView {
   TankView() {
     camera.resize({0, 0, 1280, 720}, false);
     scene::SeaSetRecord record;
-    record.set_camera(0.75f, 1.0f, 400.0f, {0.0f, 30.0f, -95.0f}, {0.1f, 0.0f, 0.0f});
+    record.set_camera(0.75f, 1.0f, 400.0f, {0.0f, 17.0f, -62.0f}, {0.04f, 0.0f, 0.0f});
     camera.apply_tank(kShippedSwimBox, record);
   }
   // The point of the view (pixels from its top-left corner) where a world
@@ -29,7 +29,7 @@ struct TankView {
 };
 
 // Where the default tank's bubbles set off.
-inline const base::Vec3 kShippedBubbleSource{-50.0f, 3.0f, 10.0f};
+inline const base::Vec3 kShippedBubbleSource{-34.0f, 3.0f, 12.0f};
 
 // A settings record with the bubble and speck settings: streams rising from
 // the source at the emitter's middle, at the given rates and speck count
