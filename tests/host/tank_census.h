@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app_harness.h"
+#include "base/interval_scale.h"
 #include "base/matrix.h"
 #include "fish/behaviour.h"
 #include "host/accelerators.h"
@@ -112,6 +113,10 @@ struct CensusOptions {
   // Empty: the default tank; else the tank is changed to this one (by the
   // tank change command, through its fade) before the census starts.
   std::string tank;
+  // The automatic feeding drops food near the top of the view every minute
+  // or so and draws every hungry fish up to it: the census counts how the
+  // fish use the water on their own unless it is asked to feed them.
+  bool feeding = false;
 };
 
 // Runs the census on a harness that has not made its application yet.
@@ -129,6 +134,10 @@ inline std::optional<TankCensus> take_census(AppHarness& harness, const CensusOp
   base::UserSettings& settings = base::user_settings();
   settings.set_flag(base::UserSettings::kCycleInOrder, false);
   settings.set_flag(base::UserSettings::kCycleRandom, false);
+  if (!options.feeding) {
+    settings.set_i32(base::UserSettings::kFeedingInterval, static_cast<std::int32_t>(base::kLastDurationPosition));
+    aquarium.population().ReadIntervals();
+  }
   if (!options.tank.empty()) {
     for (int step = 0; step < 4 && settings.text(base::UserSettings::kTankName, 64) != options.tank; ++step) {
       app.on_command(host::command::kNextTank);
