@@ -49,6 +49,12 @@ struct OverlaysTest : ::testing::Test {
 
 TEST_F(OverlaysTest, InformationBoxShowsTheInfoTextAndTheStatistics) {
   host::AquariumApplication& app = start("Brinewick.scr /r");
+  // No bubbles and specks: a single one is drawn as two triangles too.
+  base::UserSettings& settings = base::user_settings();
+  settings.set_i32(base::UserSettings::kSmallBubbleRate, 0);
+  settings.set_i32(base::UserSettings::kBigBubbleRate, 0);
+  settings.set_i32(base::UserSettings::kSpeckCount, 0);
+  app.aquarium().apply_water_settings();
   app.on_command(host::command::kInfoBox);
   const gui::TextureText& box = app.overlays()->info_box();
   ASSERT_TRUE(box.built());
