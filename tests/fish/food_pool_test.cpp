@@ -8,12 +8,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
+#include <optional>
 #include <set>
 #include <vector>
 
 #include "base/crt_random.h"
 #include "fish/food_drift.h"
+#include "fish/view_section.h"
 #include "tank_view.h"
 
 namespace {
@@ -188,6 +191,40 @@ TEST_F(Food, NothingDropsWhenTheDepthIsBehindTheEye) {
   pool.set_swim_box({{-10, 20, -200}, {10, 40, -150}});
   EXPECT_EQ(pool.DropAtScreenPoint(640, 100), 0);
   EXPECT_EQ(pool.count(), 0);
+}
+
+TEST(ViewSection, OnlyARayThatMeetsTheRectangleAheadGivesAPoint) {
+  const fish_kit::TankView view;
+  const float ahead = 70.0f;
+  struct Case {
+    const char* what;
+    float x, y, distance;
+    bool hit;
+  };
+  const Case cases[] = {
+      {"the middle of the view", 640, 360, ahead, true},
+      {"a corner of the view", 0, 0, ahead, true},
+      {"behind the eye", 640, 360, -ahead, false},
+      {"at the eye", 640, 360, 0.0f, false},
+      {"no distance at all", 640, 360, std::nanf(""), false},
+      {"infinitely far", 640, 360, std::numeric_limits<float>::infinity(), false},
+      {"beside the view", 1400, 360, ahead, false},
+      // So far off the view that the ray all but runs along the rectangle.
+      {"along the rectangle", 1e10f, 360, ahead, false},
+      {"a point that is no number", std::nanf(""), 360, ahead, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::optional<base::Vec3> hit = fish::ray_through_view_section(view.camera, c.x, c.y, c.distance);
+    ASSERT_EQ(hit.has_value(), c.hit);
+    if (!c.hit) continue;
+    EXPECT_NEAR(base::dot(*hit - view.camera.eye(), base::normalize(view.camera.screen_ray(640, 360).direction)),
+                ahead, 1e-3f)
+        << "on the rectangle";
+    const base::Vec2 seen = view.screen_point(*hit);
+    EXPECT_NEAR(seen.x, c.x, 0.5f);
+    EXPECT_NEAR(seen.y, c.y, 0.5f);
+  }
 }
 
 TEST_F(Food, FlakesSinkToTheFloorUnlessHeldOrEaten) {
