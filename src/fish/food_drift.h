@@ -24,6 +24,8 @@ class DriftTables {
   static constexpr int kSize = 256;
   using Table = std::array<float, kSize>;
 
+  // Flat tables: no drift.
+  DriftTables() = default;
   // The tables from three start angles drawn in x, y, z order.
   explicit DriftTables(base::CrtRandom& random);
   // A table from one start angle (radians).

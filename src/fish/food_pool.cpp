@@ -26,7 +26,7 @@ constexpr std::array<ViewCone, 4> kViewCones = {
 
 }  // namespace
 
-FoodPool::FoodPool(base::CrtRandom& random) : random_(random), drift_(random) {
+FoodPool::FoodPool(base::CrtRandom& random) : random_(random) {
   set_swim_box(box_);
   colour_ = particle_colour(1.0f, kAlphaOffset);
 }
@@ -49,6 +49,10 @@ void FoodPool::vacate(int node) {
 }
 
 int FoodPool::drop(int n, const base::Vec3& p, float spread, float sink) {
+  if (!drift_drawn_ && n > 0) {
+    drift_ = DriftTables(random_);
+    drift_drawn_ = true;
+  }
   int dropped = 0;
   for (; dropped < n; ++dropped) {
     const int node = chains_.pop(Chains::kFree);

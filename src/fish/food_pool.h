@@ -43,7 +43,9 @@ class FoodPool final : public FoodSource {
     std::uint64_t cleared = 0;  // taken out by a reset
   };
 
-  // Draws the three start angles of the drift tables.
+  // The drift tables are drawn from `random` when the first food is
+  // dropped, so that a tank nobody feeds draws exactly the random numbers
+  // it would draw without food.
   explicit FoodPool(base::CrtRandom& random = base::crt_rand());
 
   // The camera that turns points of the view into the water; without one,
@@ -114,6 +116,7 @@ class FoodPool final : public FoodSource {
   base::CrtRandom& random_;
   const scene::Camera* camera_ = nullptr;
   DriftTables drift_;
+  bool drift_drawn_ = false;
   std::array<FoodItem, kCapacity> flakes_{};
   std::array<bool, kCapacity> in_use_{};
   Chains chains_;

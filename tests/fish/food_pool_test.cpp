@@ -102,6 +102,21 @@ TEST(FoodDrift, DriftInterpolatesBetweenEntriesAndWraps) {
   EXPECT_NE(drift.x(), drift.y()) << "each table has its own start angle";
 }
 
+TEST(FoodDrift, APoolDrawsItsTablesWithTheFirstFoodOnly) {
+  // A tank nobody feeds draws the same random numbers as one without food.
+  base::CrtRandom random(11);
+  base::CrtRandom same(11);
+  FoodPool pool(random);
+  pool.update(0.5f, 1.0f);
+  EXPECT_EQ(random.next(), same.next()) << "nothing drawn before food is dropped";
+  pool.drop(1, {0, 40, 0}, 0.0f, 0.02f);
+  const fish::DriftTables::Table& y = pool.drift().y();
+  EXPECT_TRUE(std::any_of(y.begin(), y.end(), [](float v) { return v != 0.0f; })) << "drawn with the first flake";
+  const fish::DriftTables::Table first = y;
+  pool.drop(1, {0, 40, 0}, 0.0f, 0.02f);
+  EXPECT_EQ(pool.drift().y(), first) << "and never again";
+}
+
 class Food : public ::testing::Test {
  protected:
   void SetUp() override {
