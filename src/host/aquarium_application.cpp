@@ -247,6 +247,7 @@ void AquariumApplication::draw_frame(std::size_t device_index) {
                    viewport_on_output(aquarium_.camera().viewport(), back_buffer_width_, back_buffer_height_,
                                       width, height));
   }
+  if (aquarium_.left_out(AquariumScene::kLayerOverlays)) return;
   if (fade_.running()) aquarium_.draw_fade(fade_.alpha(), width, height);
   // Overlays (the settings panel, the logo, the text boxes) belong on the
   // main device only.

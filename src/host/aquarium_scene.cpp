@@ -230,8 +230,10 @@ void AquariumScene::draw(bool wireframe, float frame_seconds, std::optional<gfx:
   constants_->set_water(water_params_, render::kWaterMapUv,
                         water_frames_.count() > 0 ? water_frames_.frame(device_index, water_.frame())
                                                   : textures_->white(device_index));
-  renderer_->draw_first_pass(*constants_, scene_.objects());
-  draw_objects_and_fish();
+  std::size_t backdrop_count = 0;
+  const std::vector<scene::SceneNode*>& objects = objects_to_draw(backdrop_count);
+  renderer_->draw_first_pass(*constants_, objects);
+  draw_objects_and_fish(objects, backdrop_count);
   draw_particles(false);
 }
 
@@ -245,11 +247,34 @@ void AquariumScene::draw_particles(bool untextured) {
   particles.end();
 }
 
-void AquariumScene::draw_objects_and_fish() {
+const std::vector<scene::SceneNode*>& AquariumScene::objects_to_draw(std::size_t& backdrop_count) {
+  const std::vector<scene::SceneNode*>& all = scene_.objects();
+  backdrop_count = scene_.sea_set_object_count();
+  if ((left_out_ & (kLayerFloor | kLayerBackdrop | kLayerRocks | kLayerPlants)) == 0) return all;
+  const std::size_t sea_set = backdrop_count;
+  kept_objects_.clear();
+  backdrop_count = 0;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const scene::SceneNode& object = *all[i];
+    Layer layer = kLayerPlants;
+    if (i < sea_set) {
+      layer = object.has_transparent() ? kLayerBackdrop : kLayerFloor;
+    } else if (object.kind() == 4) {
+      layer = kLayerRocks;
+    }
+    if (left_out(layer)) continue;
+    if (i < sea_set) ++backdrop_count;
+    kept_objects_.push_back(all[i]);
+  }
+  return kept_objects_;
+}
+
+void AquariumScene::draw_objects_and_fish(const std::vector<scene::SceneNode*>& objects,
+                                          std::size_t backdrop_count) {
   const base::Vec3& eye = camera_.eye();
   fish_by_depth_.clear();
   for (const fish::Fish* one : fish_.fish()) {
-    if (!one->model || !one->visible) continue;
+    if (!one->model || !one->visible || left_out(kLayerFish)) continue;
     const base::Vec3 offset = one->centre() - eye;
     fish_by_depth_.emplace_back(base::dot(offset, offset), one);
   }
@@ -263,7 +288,7 @@ void AquariumScene::draw_objects_and_fish() {
     }
   };
   for (const scene::SceneNode* object :
-       renderer_->draw_order(scene_.objects(), scene_.sea_set_object_count(), eye)) {
+       renderer_->draw_order(objects, backdrop_count, eye)) {
     const base::Vec3 offset = object->world_centre() - eye;
     draw_fish_beyond(base::dot(offset, offset));
     renderer_->draw_transparent(*constants_, *object);

@@ -97,6 +97,19 @@ class AquariumScene {
   void follow_water_settings();
   void flip_zoom(int direction);
 
+  // The layers of the picture. Leaving some out is for measuring what each
+  // one costs (the benchmarks do); the program always draws them all.
+  enum Layer : std::uint32_t {
+    kLayerFloor = 1,
+    kLayerBackdrop = 2,
+    kLayerRocks = 4,   // rocks, corals and sponges: the solid objects
+    kLayerPlants = 8,  // plants, sea fans and the anemone
+    kLayerFish = 16,
+    kLayerOverlays = 32,  // what the application draws over the scene
+  };
+  void leave_out_layers(std::uint32_t layers) { left_out_ = layers; }
+  bool left_out(Layer layer) const { return (left_out_ & layer) != 0; }
+
   scene::Camera& camera() { return camera_; }
   scene::Environment& environment() { return environment_; }
   scene::Scene& scene() { return scene_; }
@@ -115,7 +128,10 @@ class AquariumScene {
   void release_meshes();
   // The transparent scene objects far to near, each after the fish farther
   // from the eye than it, then the remaining fish.
-  void draw_objects_and_fish();
+  void draw_objects_and_fish(const std::vector<scene::SceneNode*>& objects, std::size_t backdrop_count);
+  // The scene's objects less the layers left out; backdrop_count becomes
+  // the number of sea-set objects among them.
+  const std::vector<scene::SceneNode*>& objects_to_draw(std::size_t& backdrop_count);
   // Food, bubbles, big bubbles and specks, over the scene.
   void draw_particles(bool untextured);
 
@@ -145,6 +161,8 @@ class AquariumScene {
   base::Vec4 water_params_{1, 1, 0, 0};
   std::uint64_t light_version_ = 0;
   bool light_sent_ = false;
+  std::uint32_t left_out_ = 0;
+  std::vector<scene::SceneNode*> kept_objects_;
 };
 
 }  // namespace host
