@@ -137,10 +137,11 @@ bool inflate_exact(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& 
   return true;
 }
 
-bool compress_all(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out) {
+bool compress_all(std::span<const std::uint8_t> in, int level, std::vector<std::uint8_t>& out) {
   uLongf size = compressBound(static_cast<uLong>(in.size()));
   out.resize(size);
-  if (compress2(out.data(), &size, in.data(), static_cast<uLong>(in.size()), Z_DEFAULT_COMPRESSION) != Z_OK) {
+  if (level < Z_DEFAULT_COMPRESSION || level > Z_BEST_COMPRESSION) level = Z_DEFAULT_COMPRESSION;
+  if (compress2(out.data(), &size, in.data(), static_cast<uLong>(in.size()), level) != Z_OK) {
     return false;
   }
   out.resize(size);
@@ -151,7 +152,7 @@ bool compress_all(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& o
 
 std::vector<std::uint8_t> encode_png(std::uint32_t width, std::uint32_t height, int channels,
                                      std::span<const std::uint8_t> pixels, std::size_t stride,
-                                     PngFilter filter) {
+                                     PngFilter filter, int level) {
   if (channels != 3 && channels != 4) return {};
   if (width == 0 || height == 0 || width > kMaxDimension || height > kMaxDimension) return {};
   const std::uint64_t row_bytes = std::uint64_t{width} * static_cast<std::uint64_t>(channels);
@@ -191,7 +192,7 @@ std::vector<std::uint8_t> encode_png(std::uint32_t width, std::uint32_t height, 
   }
 
   std::vector<std::uint8_t> compressed;
-  if (!compress_all(filtered, compressed) || compressed.size() > kMaxChunkLength) return {};
+  if (!compress_all(filtered, level, compressed) || compressed.size() > kMaxChunkLength) return {};
 
   std::vector<std::uint8_t> file(kSignature.begin(), kSignature.end());
   std::vector<std::uint8_t> header;
@@ -209,8 +210,10 @@ std::vector<std::uint8_t> encode_png(std::uint32_t width, std::uint32_t height, 
 }
 
 bool write_png_file(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height,
-                    int channels, std::span<const std::uint8_t> pixels, std::size_t stride) {
-  const std::vector<std::uint8_t> file = encode_png(width, height, channels, pixels, stride);
+                    int channels, std::span<const std::uint8_t> pixels, std::size_t stride,
+                    PngWriteOptions options) {
+  const std::vector<std::uint8_t> file =
+      encode_png(width, height, channels, pixels, stride, options.filter, options.level);
   if (file.empty()) return false;
   return write_file_atomically(path, file);
 }

@@ -34,11 +34,20 @@ inline constexpr std::uint64_t kPngMaxDataBytes = std::uint64_t{1} << 30;
 // when the arguments do not describe an image that fits in `pixels`.
 std::vector<std::uint8_t> encode_png(std::uint32_t width, std::uint32_t height, int channels,
                                      std::span<const std::uint8_t> pixels, std::size_t stride,
-                                     PngFilter filter = PngFilter::adaptive);
+                                     PngFilter filter = PngFilter::adaptive, int level = -1);
+
+// How hard the encoder works: the row filter and the deflate level (0 to 9,
+// -1 for zlib's default). The defaults give the smallest files; a fixed
+// filter and level 1 encode several times faster.
+struct PngWriteOptions {
+  PngFilter filter = PngFilter::adaptive;
+  int level = -1;
+};
 
 // Encodes as above and replaces the file at `path` atomically.
 bool write_png_file(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height,
-                    int channels, std::span<const std::uint8_t> pixels, std::size_t stride);
+                    int channels, std::span<const std::uint8_t> pixels, std::size_t stride,
+                    PngWriteOptions options = {});
 
 // Decodes a PNG of 8-bit RGB or RGBA pixels. Every length and checksum is
 // verified; anything malformed, truncated or of another kind gives nullopt.

@@ -33,6 +33,10 @@ constexpr uint32_t kPowerSuspend = 4;
 constexpr int kMouseMovesTolerated = 10;
 constexpr uint32_t kRenderTimer = 1;
 
+// Pictures of a snapshot run are written for speed: one row filter and the
+// fastest compression (a few per cent larger than the smallest file).
+constexpr base::PngWriteOptions kSnapshotPng{base::PngFilter::up, 1};
+
 std::string with_separator(std::string folder) {
   if (!folder.empty() && folder.back() != '/') folder.push_back('/');
   return folder;
@@ -300,14 +304,22 @@ void SaverApplication::take_snapshot_if_due() {
     if (!sheet_->full()) return;
     snapshot_written_ = base::write_png_file(snapshot_->path, static_cast<uint32_t>(sheet_->width()),
                                              static_cast<uint32_t>(sheet_->height()), 4, sheet_->rgba(),
-                                             static_cast<size_t>(sheet_->width()) * 4);
-    post_message(platform::WM_CLOSE);
+                                             static_cast<size_t>(sheet_->width()) * 4, kSnapshotPng);
+    finish_snapshot_run();
     return;
   }
   gfx::Image image = device_->read_back();
   snapshot_written_ = base::write_png_file(snapshot_->path, static_cast<uint32_t>(image.width),
                                            static_cast<uint32_t>(image.height), 4, image.rgba,
-                                           static_cast<size_t>(image.width) * 4);
+                                           static_cast<size_t>(image.width) * 4, kSnapshotPng);
+  finish_snapshot_run();
+}
+
+void SaverApplication::finish_snapshot_run() {
+  // Timer ticks queued before the close would each draw a frame nobody
+  // sees: the run draws no more once its picture is taken.
+  active_ = false;
+  set_timer(0, 0);
   post_message(platform::WM_CLOSE);
 }
 

@@ -126,6 +126,7 @@ class SaverApplication : public AppFramework {
   // Writes the back buffer to the snapshot file once enough frames are drawn
   // and asks the window to close.
   void take_snapshot_if_due();
+  void finish_snapshot_run();
 
   // The texts of the interface ("GUIText" table), for the music dialogs.
   virtual std::string gui_text(int /*id*/) const { return {}; }

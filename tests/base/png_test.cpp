@@ -46,7 +46,7 @@ Bytes packed_rows(const Bytes& pixels, std::uint32_t width, std::uint32_t height
   return out;
 }
 
-TEST(PngTest, RoundTripEveryFilter) {
+TEST(PngTest, RoundTripEveryFilterAndLevel) {
   struct Shape {
     std::uint32_t width, height;
     int channels;
@@ -57,18 +57,21 @@ TEST(PngTest, RoundTripEveryFilter) {
                                PngFilter::up,       PngFilter::average, PngFilter::paeth};
   for (const Shape& s : shapes) {
     const Bytes pixels = test_pixels(s.width, s.height, s.channels, s.stride);
-    for (PngFilter filter : filters) {
-      const std::string what = std::to_string(s.width) + "x" + std::to_string(s.height) + "x" +
-                               std::to_string(s.channels) + " filter " +
-                               std::to_string(static_cast<int>(filter));
-      const Bytes file = base::encode_png(s.width, s.height, s.channels, pixels, s.stride, filter);
-      ASSERT_FALSE(file.empty()) << what;
-      const std::optional<base::PngImage> image = base::decode_png(file);
-      ASSERT_TRUE(image.has_value()) << what;
-      EXPECT_EQ(image->width, s.width) << what;
-      EXPECT_EQ(image->height, s.height) << what;
-      EXPECT_EQ(image->channels, s.channels) << what;
-      EXPECT_EQ(image->pixels, packed_rows(pixels, s.width, s.height, s.channels, s.stride)) << what;
+    // -1 is zlib's default; a level out of range falls back to it.
+    for (const int level : {-1, 0, 1, 9, 42}) {
+      for (PngFilter filter : filters) {
+        const std::string what = std::to_string(s.width) + "x" + std::to_string(s.height) + "x" +
+                                 std::to_string(s.channels) + " filter " +
+                                 std::to_string(static_cast<int>(filter)) + " level " + std::to_string(level);
+        const Bytes file = base::encode_png(s.width, s.height, s.channels, pixels, s.stride, filter, level);
+        ASSERT_FALSE(file.empty()) << what;
+        const std::optional<base::PngImage> image = base::decode_png(file);
+        ASSERT_TRUE(image.has_value()) << what;
+        EXPECT_EQ(image->width, s.width) << what;
+        EXPECT_EQ(image->height, s.height) << what;
+        EXPECT_EQ(image->channels, s.channels) << what;
+        EXPECT_EQ(image->pixels, packed_rows(pixels, s.width, s.height, s.channels, s.stride)) << what;
+      }
     }
   }
 }

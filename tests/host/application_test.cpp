@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app_harness.h"
+#include "base/png.h"
 #include "program_runs.h"
 #include "support/temp_folder.h"
 #include "host/accelerators.h"
@@ -360,6 +361,34 @@ TEST(Application, RenewingRandomFishWaitsAFifthOfASecond) {
   harness.now += 0.15;
   app.render_frame();
   EXPECT_FALSE(app.renewed_random_fish_recently());
+}
+
+TEST(Application, ASnapshotRunDrawsItsFramesAndNoMore) {
+  AppHarness harness("Brinewick.scr /r");
+  // Each frame reads the clock once: with a clock one second further at
+  // every reading, the frames drawn are the seconds that passed. (The
+  // device, which would count presents, is gone once the run has closed.)
+  double clock = 0.0;
+  harness.services.clock = [&clock] { return clock += 1.0; };
+  auto& app = harness.make();
+  host::SnapshotOptions snapshot;
+  snapshot.path = harness.environment.root() + "shot.png";
+  snapshot.frames = 2;
+  snapshot.width = 64;
+  snapshot.height = 36;
+  app.set_snapshot(snapshot);
+  ASSERT_TRUE(app.create_application());
+  harness.drain();
+  const double drawn = app.frame_timer().total_time();
+  // Frames slower than the timer: ticks wait in the queue when the picture
+  // is taken, ahead of the close it posts.
+  for (int i = 0; i < 5; ++i) harness.queue.post({platform::WM_TIMER, app.timer_id(), 0});
+  app.run_message_loop();
+  EXPECT_TRUE(app.snapshot_written());
+  EXPECT_EQ(app.frame_timer().total_time() - drawn, 2.0);
+  const std::optional<base::PngImage> picture = base::read_png_file(snapshot.path);
+  ASSERT_TRUE(picture.has_value());
+  EXPECT_EQ(picture->width, 64u);
 }
 
 TEST(Application, FramesClearTheBarsAndDrawInTheViewRectangle) {
