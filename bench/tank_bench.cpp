@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "host/app_harness.h"
+#include "platform/heap_tuning.h"
 #include "platform/posix_process.h"
 #include "support/gl_window.h"
 #include "support/headless_display.h"
@@ -50,6 +51,7 @@ class RunningTank {
   // False, with the reason in *why, when the tank cannot run.
   bool start(std::string* why) {
     if (!test_support::ensure_display(why)) return false;
+    platform::keep_freed_memory();  // as the program does
     platform::DisplayInfo& screen = harness_.windows.display_list.at(0);
     screen.rect = base::Rect{0, 0, width_, height_};
     screen.desktop_mode.width = width_;

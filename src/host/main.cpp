@@ -19,6 +19,7 @@
 #include "platform/file_registry_store.h"
 #include "platform/folders.h"
 #include "platform/gfx_device.h"
+#include "platform/heap_tuning.h"
 #include "platform/keyboard_lock.h"
 #include "platform/message_queue.h"
 #include "platform/music_backend.h"
@@ -40,6 +41,7 @@ uint32_t clock_seed() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::keep_freed_memory();
   base::feature_locks().word |= base::FeatureLocks::kPreferLooseTables;
   // Our own options and a screen-saver daemon's come out first: "-root" and
   // "-window-id" would otherwise read as switches.
