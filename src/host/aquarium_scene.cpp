@@ -232,7 +232,7 @@ void AquariumScene::draw(bool wireframe, float frame_seconds, std::optional<gfx:
                                                   : textures_->white(device_index));
   std::size_t backdrop_count = 0;
   const std::vector<scene::SceneNode*>& objects = objects_to_draw(backdrop_count);
-  renderer_->draw_first_pass(*constants_, objects);
+  renderer_->draw_first_pass(*constants_, objects, backdrop_count, camera_.eye());
   draw_objects_and_fish(objects, backdrop_count);
   draw_particles(false);
 }
@@ -287,11 +287,11 @@ void AquariumScene::draw_objects_and_fish(const std::vector<scene::SceneNode*>& 
       fish_renderer_->draw(*constants_, *one.model, one.body.skin_palette());
     }
   };
-  for (const scene::SceneNode* object :
-       renderer_->draw_order(objects, backdrop_count, eye)) {
-    const base::Vec3 offset = object->world_centre() - eye;
+  const std::vector<const scene::SceneNode*>& order = renderer_->draw_order(objects, backdrop_count, eye);
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const base::Vec3 offset = order[i]->world_centre() - eye;
     draw_fish_beyond(base::dot(offset, offset));
-    renderer_->draw_transparent(*constants_, *object);
+    renderer_->draw_transparent(*constants_, *order[i], i < renderer_->order_backdrop_count());
   }
   draw_fish_beyond(-1.0f);
 }

@@ -14,11 +14,13 @@ SceneRenderer::SceneRenderer(render::RenderDevices& devices, render::EffectPools
       tentacles_(devices, pools),
       model_(devices, pools),
       model_blend_(devices, pools),
+      backdrop_(devices, pools),
       actinia_(devices, pools) {}
 
 bool SceneRenderer::load(std::string_view program_folder, int shader_level) {
   const bool model = render::load_object_effect(model_, program_folder, "BWModel", false, shader_level);
   render::load_object_effect(model_blend_, program_folder, "BWModelBlend", false, shader_level);
+  render::load_object_effect(backdrop_, program_folder, "BWBackdrop", false, shader_level);
   if (render::load_object_effect(actinia_, program_folder, "Actinia", false, shader_level)) {
     bind_tentacle_slots(actinia_);
   }
@@ -28,6 +30,7 @@ bool SceneRenderer::load(std::string_view program_folder, int shader_level) {
 void SceneRenderer::release() {
   model_.release();
   model_blend_.release();
+  backdrop_.release();
   actinia_.release();
 }
 
@@ -37,10 +40,10 @@ render::EffectSet& SceneRenderer::effect_for(const SceneNode& object) {
 }
 
 template <class DrawPart>
-void SceneRenderer::draw_parts(render::SharedConstants& constants, const SceneNode& object, DrawPart draw) {
+void SceneRenderer::draw_parts(render::SharedConstants& constants, const SceneNode& object,
+                               render::EffectSet& effect, DrawPart draw) {
   gfx::Device* device = devices_.current_device();
   if (device == nullptr) return;
-  render::EffectSet& effect = effect_for(object);
   const std::size_t passes = effect.pass_count();
   for (const SceneNode::Part& part : object.parts()) {
     if (!part.node->bind_geometry(*device)) continue;
@@ -52,9 +55,42 @@ void SceneRenderer::draw_parts(render::SharedConstants& constants, const SceneNo
   }
 }
 
-void SceneRenderer::draw_first_pass(render::SharedConstants& constants, const std::vector<SceneNode*>& objects) {
-  for (const SceneNode* object : objects) {
-    draw_parts(constants, *object, [](gfx::Device& device, const model::MeshNode& node) {
+template <class Keep>
+void SceneRenderer::sort_by_distance(const std::vector<SceneNode*>& objects, std::size_t backdrop_count,
+                                     const base::Vec3& eye, bool far_first, Keep keep) {
+  sort_keys_.clear();
+  for (std::size_t i = backdrop_count; i < objects.size(); ++i) {
+    const SceneNode* object = objects[i];
+    if (!keep(*object)) continue;
+    const base::Vec3 offset = object->world_centre() - eye;
+    // A broken placement sorts as farthest: NaN keys would break the sort.
+    const float distance = base::dot(offset, offset);
+    sort_keys_.push_back({std::isnan(distance) ? std::numeric_limits<float>::infinity() : distance, i, object});
+  }
+  // The index as a second key makes the order stable without the buffer a
+  // stable sort would allocate every frame.
+  std::sort(sort_keys_.begin(), sort_keys_.end(), [far_first](const SortKey& a, const SortKey& b) {
+    if (a.distance != b.distance) return far_first ? a.distance > b.distance : a.distance < b.distance;
+    return a.index < b.index;
+  });
+}
+
+const std::vector<const SceneNode*>& SceneRenderer::opaque_order(const std::vector<SceneNode*>& objects,
+                                                                 std::size_t backdrop_count,
+                                                                 const base::Vec3& eye) {
+  backdrop_count = std::min(backdrop_count, objects.size());
+  sort_by_distance(objects, backdrop_count, eye, false, [](const SceneNode&) { return true; });
+  opaque_order_.clear();
+  for (const SortKey& key : sort_keys_) opaque_order_.push_back(key.object);
+  opaque_order_.insert(opaque_order_.end(), objects.begin(),
+                       objects.begin() + static_cast<std::ptrdiff_t>(backdrop_count));
+  return opaque_order_;
+}
+
+void SceneRenderer::draw_first_pass(render::SharedConstants& constants, const std::vector<SceneNode*>& objects,
+                                    std::size_t backdrop_count, const base::Vec3& eye) {
+  for (const SceneNode* object : opaque_order(objects, backdrop_count, eye)) {
+    draw_parts(constants, *object, effect_for(*object), [](gfx::Device& device, const model::MeshNode& node) {
       model::DrawContext context{device};
       node.draw_opaque_pass(context);
     });
@@ -67,36 +103,26 @@ void SceneRenderer::draw_first_pass(render::SharedConstants& constants, const st
 const std::vector<const SceneNode*>& SceneRenderer::draw_order(const std::vector<SceneNode*>& objects,
                                                                std::size_t backdrop_count, const base::Vec3& eye) {
   order_.clear();
-  sort_keys_.clear();
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    const SceneNode* object = objects[i];
-    if (!object->has_transparent()) continue;
-    if (i < backdrop_count) {
-      order_.push_back(object);
-      continue;
-    }
-    const base::Vec3 offset = object->world_centre() - eye;
-    // A broken placement sorts as farthest: NaN keys would break the sort.
-    const float distance = base::dot(offset, offset);
-    sort_keys_.push_back({std::isnan(distance) ? std::numeric_limits<float>::infinity() : distance, i, object});
+  backdrop_count = std::min(backdrop_count, objects.size());
+  for (std::size_t i = 0; i < backdrop_count; ++i) {
+    if (objects[i]->has_transparent()) order_.push_back(objects[i]);
   }
-  // Far to near; the index as a second key makes the order stable without
-  // the buffer a stable sort would allocate every frame.
-  std::sort(sort_keys_.begin(), sort_keys_.end(), [](const SortKey& a, const SortKey& b) {
-    return a.distance != b.distance ? a.distance > b.distance : a.index < b.index;
-  });
+  order_backdrops_ = order_.size();
+  sort_by_distance(objects, backdrop_count, eye, true,
+                   [](const SceneNode& object) { return object.has_transparent(); });
   for (const SortKey& key : sort_keys_) order_.push_back(key.object);
   return order_;
 }
 
-void SceneRenderer::draw_transparent(render::SharedConstants& constants, const SceneNode& object) {
+void SceneRenderer::draw_transparent(render::SharedConstants& constants, const SceneNode& object, bool backdrop) {
   gfx::Device* device = devices_.current_device();
   if (device == nullptr) return;
   // Texels that are nearly clear write no depth, so leaves behind leaves show.
   device->set_render_state(gfx::RenderState::AlphaTestEnable, 1);
   device->set_render_state(gfx::RenderState::AlphaFunc, gfx::kCompareGreater);
   device->set_render_state(gfx::RenderState::AlphaRef, 8);
-  draw_parts(constants, object, [](gfx::Device& d, const model::MeshNode& node) {
+  render::EffectSet& effect = backdrop && backdrop_.has_instance() ? backdrop_ : effect_for(object);
+  draw_parts(constants, object, effect, [](gfx::Device& d, const model::MeshNode& node) {
     model::DrawContext context{d};
     node.draw_transparent_pass(context);
   });
@@ -110,7 +136,7 @@ void SceneRenderer::draw_plain(render::SharedConstants& constants, const std::ve
   model_.select_technique(render::kObjTechniqueLine, false);
   model_blend_.select_technique(render::kObjTechniqueLine, false);
   for (const SceneNode* object : objects) {
-    draw_parts(constants, *object,
+    draw_parts(constants, *object, effect_for(*object),
                [](gfx::Device& device, const model::MeshNode& node) { node.draw_raw(device, false); });
     if (const auto* anemone = dynamic_cast<const Anemone*>(object)) {
       tentacles_.draw(actinia_, constants, *anemone, true);

@@ -12,9 +12,11 @@
 namespace scene {
 
 // Draws the scene's objects through their object effects: "BWModel" for
-// most nodes, "BWModelBlend" for nodes of kind 1, and "Actinia" for the
+// most nodes, "BWModelBlend" for nodes of kind 1, "BWBackdrop" for the
+// transparent far wall of the sea set when present, and "Actinia" for the
 // anemone's tentacles, which draw with the opaque subsets. Opaque subsets go
-// first; objects with transparent subsets then draw far to near.
+// first, near to far so that the depth test spares the pixels hidden behind
+// nearer objects; objects with transparent subsets then draw far to near.
 class SceneRenderer {
  public:
   SceneRenderer(render::RenderDevices& devices, render::EffectPools& pools);
@@ -25,16 +27,26 @@ class SceneRenderer {
   void release();
   bool ready() const { return model_.has_instance(); }
 
-  // Every object's opaque subsets, and after an anemone's body its
-  // tentacles.
-  void draw_first_pass(render::SharedConstants& constants, const std::vector<SceneNode*>& objects);
+  // The order of the opaque pass, in a list kept between frames: the
+  // objects after the first backdrop_count near to far from the eye, then
+  // the backdrop objects (the sea floor) in their order, which lie behind
+  // them.
+  const std::vector<const SceneNode*>& opaque_order(const std::vector<SceneNode*>& objects,
+                                                    std::size_t backdrop_count, const base::Vec3& eye);
+  // Every object's opaque subsets, in that order, and after an anemone's
+  // body its tentacles.
+  void draw_first_pass(render::SharedConstants& constants, const std::vector<SceneNode*>& objects,
+                       std::size_t backdrop_count, const base::Vec3& eye);
   // The objects that have transparent subsets, in a list kept between
   // frames: the first backdrop_count objects (the sea floor and the far
   // wall, behind everything) in their order, then the others far to near
   // from the eye.
   const std::vector<const SceneNode*>& draw_order(const std::vector<SceneNode*>& objects,
                                                   std::size_t backdrop_count, const base::Vec3& eye);
-  void draw_transparent(render::SharedConstants& constants, const SceneNode& object);
+  // How many of the last draw_order's objects are backdrop objects.
+  std::size_t order_backdrop_count() const { return order_backdrops_; }
+  // backdrop: the object is one of the backdrop objects of draw_order.
+  void draw_transparent(render::SharedConstants& constants, const SceneNode& object, bool backdrop = false);
   // Every subset of every object without materials, and the anemones'
   // tentacles through their effect's line technique: the wireframe view.
   void draw_plain(render::SharedConstants& constants, const std::vector<SceneNode*>& objects);
@@ -44,14 +56,23 @@ class SceneRenderer {
  private:
   render::EffectSet& effect_for(const SceneNode& object);
   template <class DrawPart>
-  void draw_parts(render::SharedConstants& constants, const SceneNode& object, DrawPart draw);
+  void draw_parts(render::SharedConstants& constants, const SceneNode& object, render::EffectSet& effect,
+                  DrawPart draw);
+  // sort_keys_ filled with the objects past backdrop_count that pass, sorted
+  // far to near (or near to far).
+  template <class Keep>
+  void sort_by_distance(const std::vector<SceneNode*>& objects, std::size_t backdrop_count, const base::Vec3& eye,
+                        bool far_first, Keep keep);
 
   render::RenderDevices& devices_;
   TentacleRenderer tentacles_;
   render::EffectSet model_;
   render::EffectSet model_blend_;
+  render::EffectSet backdrop_;
   render::EffectSet actinia_;
   std::vector<const SceneNode*> order_;
+  std::vector<const SceneNode*> opaque_order_;
+  std::size_t order_backdrops_ = 0;
   struct SortKey {
     float distance;     // squared, from the eye
     std::size_t index;  // in the object list: equal distances keep list order

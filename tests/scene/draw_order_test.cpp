@@ -1,5 +1,7 @@
-// The order in which the transparent scene objects are drawn: the backdrop's
-// in list order first, then the others from far to near.
+// The order in which the scene objects are drawn: opaque subsets near to far
+// with the backdrop last, so hidden pixels fail the depth test before they
+// are shaded; transparent ones with the backdrop's in list order first, then
+// the others from far to near.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,7 +21,7 @@ std::shared_ptr<model::MeshNode> leaf_box(bool transparent) {
   return box;
 }
 
-TEST(DrawOrder, BackdropFirstThenFarToNearWithTiesInListOrder) {
+TEST(DrawOrder, OpaqueNearToFarBackdropLastTransparentBackdropFirstThenFarToNear) {
   render::RenderDevices devices;
   render::EffectPools pools;
   scene::SceneRenderer renderer(devices, pools);
@@ -46,6 +48,13 @@ TEST(DrawOrder, BackdropFirstThenFarToNearWithTiesInListOrder) {
   const std::vector<const scene::SceneNode*> expected{objects[0], objects[1], objects[6], objects[4],
                                                       objects[2], objects[5], objects[7]};
   EXPECT_EQ(order, expected);
+
+  // Every object has its opaque pass; the backdrop comes last even where it
+  // is nearer than the others.
+  const std::vector<const scene::SceneNode*> opaque{objects[7], objects[2], objects[5], objects[4],
+                                                    objects[3], objects[6], objects[0], objects[1]};
+  EXPECT_EQ(renderer.opaque_order(objects, 2, eye), opaque);
+  EXPECT_EQ(renderer.draw_order(objects, 2, eye), expected) << "the two orders are kept apart";
 }
 
 }  // namespace

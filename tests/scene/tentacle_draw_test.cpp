@@ -92,7 +92,7 @@ TEST_F(TentacleDraw, SevenTentaclesDrawAsBatchesOfThreeThreeAndOne) {
   std::vector<scene::SceneNode*> objects{&anemone};
 
   device_.clear_calls();
-  renderer_.draw_first_pass(constants_, objects);
+  renderer_.draw_first_pass(constants_, objects, 0, {});
   // The body's box, then the tentacles: 3 + 3 + 1 copies of 8 triangles.
   EXPECT_EQ(draws(), (std::vector<std::uint32_t>{12, 24, 24, 8}));
 
@@ -127,7 +127,7 @@ TEST_F(TentacleDraw, AnAnemoneWithoutHandDrawsOnlyItsBody) {
                   model::kKindActinia);
   std::vector<scene::SceneNode*> objects{&anemone};
   device_.clear_calls();
-  renderer_.draw_first_pass(constants_, objects);
+  renderer_.draw_first_pass(constants_, objects, 0, {});
   EXPECT_EQ(draws(), (std::vector<std::uint32_t>{12}));
 }
 

@@ -30,6 +30,10 @@ struct Shading {
   bool specular = false;
   bool anemone = false;  // base and glow colours of the tentacles
   bool line = false;     // flat line colour
+  // Lit and fogged per vertex, only the textures and the light pattern
+  // per pixel: for the far backdrop, whose large triangles cover much of
+  // the screen and whose light and haze change only slowly across it.
+  bool distant = false;
   // Light that wraps past the terminator, as a fish's shiny flank catches
   // light from above: 0 is plain Lambert.
   float wrap = 0.0f;
@@ -87,6 +91,7 @@ std::string vertex_source(Placement placement, const Shading& shading) {
   source += kVertexInputs;
   // The tentacles glow by the height of the template vertex, before skinning.
   if (shading.anemone) source += "out float v_height;\n";
+  if (shading.distant) source += "out float v_fog;\n";
   source += "void main() {\n";
   source += placement_code(placement);
   if (shading.anemone) source += "  v_height = in_position.y;\n";
@@ -99,9 +104,18 @@ std::string vertex_source(Placement placement, const Shading& shading) {
   v_uv = in_uv;
   v_water = world.xz * g_fWaterSMapUV * g_vWaterSParam.xy + g_vWaterSParam.zw;
 )";
-  source += shading.per_pixel
-                ? "  v_light = vec3(1.0);\n"
-                : "  v_light = lighting(v_normal, v_water, " + std::to_string(shading.wrap) + ");\n";
+  if (shading.distant) {
+    source += R"(  float diffuse = clamp(dot(v_normal, g_vLightDir.xyz), 0.0, 1.0);
+  v_light = g_cDiffuseColor.rgb * diffuse;
+  vec3 eye = vec3(g_mViewInvert[0][3], g_mViewInvert[1][3], g_mViewInvert[2][3]);
+  float range = max(g_vFogDist.y - g_vFogDist.x, 1e-3);
+  v_fog = clamp((length(world.xyz - eye) - g_vFogDist.x) / range, 0.0, 1.0) * g_vFogParam.w;
+)";
+  } else {
+    source += shading.per_pixel
+                  ? "  v_light = vec3(1.0);\n"
+                  : "  v_light = lighting(v_normal, v_water, " + std::to_string(shading.wrap) + ");\n";
+  }
   source += "}\n";
   return source;
 }
@@ -111,6 +125,7 @@ std::string fragment_source(const Shading& shading) {
   if (shading.anemone) source += "in float v_height;\n";
   source += gfx::kAlphaTestGlsl;
   source += render::kSharedBlockGlsl;
+  if (shading.distant) source += "in float v_fog;\n";
   source += R"(
 uniform sampler2D gfx_stage0;  // DiffuseTexture
 uniform sampler2D gfx_stage1;  // BumpmapTexture
@@ -140,6 +155,17 @@ void main() {
 )";
   if (shading.line) {
     source += "  gfx_alpha_test(g_cLineColor.a);\n  frag_colour = g_cLineColor;\n}\n";
+    return source;
+  }
+  if (shading.distant) {
+    source += R"(  vec4 texel = texture(gfx_stage0, v_uv);
+  gfx_alpha_test(texel.a);
+  float caustic = texture(WaterShadowTexture, v_water).r;
+  vec3 light = g_cAmbientColor.rgb + v_light * (0.55 + 0.9 * caustic);
+  vec3 water = g_vFogParam.rgb * (0.4 + 0.6 * g_cDiffuseColor.rgb);
+  frag_colour = vec4(mix(texel.rgb * light, water, v_fog), texel.a);
+}
+)";
     return source;
   }
   source += "  vec4 texel = texture(gfx_stage0, v_uv);\n";
@@ -198,6 +224,7 @@ constexpr float kFishWrap = 0.6f;
 constexpr Shading kFishLit{.wrap = kFishWrap};
 constexpr Shading kFishVertexLit{.per_pixel = false, .water = false, .wrap = kFishWrap};
 constexpr Shading kLine{.line = true};
+constexpr Shading kDistant{.per_pixel = false, .distant = true};
 
 // A plain object effect: TE_PS00, TE_PS11 and TE_LINE.
 EffectFile plain_effect(Placement placement, Shading lit, Shading vertex_lit) {
@@ -302,6 +329,7 @@ std::vector<NamedEffect> effect_files() {
   files.push_back({"Shared", shared_effect()});
   files.push_back({"BWModel", plain_effect(Placement::Model, kLit, kVertexLit)});
   files.push_back({"BWModelBlend", plain_effect(Placement::Blend, kLit, kVertexLit)});
+  files.push_back({"BWBackdrop", plain_effect(Placement::Model, kDistant, kDistant)});
   files.push_back({"BWFish", plain_effect(Placement::SkinWorld, kFishLit, kFishVertexLit)});
   files.push_back({"BWFishBump", fish_bump_effect(Placement::SkinWorld)});
   files.push_back({"Actinia", anemone_effect()});
