@@ -5,6 +5,7 @@
 #include <numbers>
 #include <vector>
 
+#include "forge/scenery/backdrop.h"
 #include "forge/scenery/noise.h"
 #include "forge/scenery/random.h"
 #include "model/mesh_builder.h"
@@ -15,14 +16,17 @@ namespace {
 
 constexpr float kTurn = 2.0f * std::numbers::pi_v<float>;
 
-// The area the floor covers: wide enough for the widest views, from in front
-// of the bottom edge of the view to under the back wall, which bends back
-// at the sides.
+// The area the floor covers: wide enough for the widest views, from a
+// little in front of the nearest sand the view shows (the bottom edge of the
+// view meets the sand some 25 units in front of the middle of the tank) to
+// under the back wall, which bends back at the sides. Sand further behind
+// the wall than kBehindWall is hidden by the wall's opaque foot and left out.
 constexpr float kMinX = -160.0f;
 constexpr float kMaxX = 160.0f;
-constexpr float kMinZ = -70.0f;
+constexpr float kMinZ = -36.4f;
 constexpr float kMaxZ = 124.0f;
 constexpr float kStep = 1.6f;
+constexpr float kBehindWall = 3.0f;
 
 constexpr std::uint32_t kSandSeed = 0x5A4D;
 constexpr std::uint32_t kTexture = 512;
@@ -100,18 +104,24 @@ std::unique_ptr<model::MeshNode> make_sand_floor() {
   const int rows = static_cast<int>(std::lround((kMaxZ - kMinZ) / kStep));
   model::GeometryBuilder builder(gfx::fvf::kXyz | gfx::fvf::kNormal | gfx::fvf::tex_count(1));
   builder.begin_subset(textured_material("SandFloor.png", sand_texture()));
-  for (int row = 0; row <= rows; ++row) {
-    const float z = kMinZ + static_cast<float>(row) * kStep;
-    for (int column = 0; column <= columns; ++column) {
-      const float x = kMinX + static_cast<float>(column) * kStep;
-      builder.add_vertex({x, floor_height(x, z), z}, floor_normal(x, z), {x / kSandTile, -z / kSandTile});
-    }
-  }
+  // Grid points become vertices when a kept cell first uses them.
+  std::vector<std::int32_t> vertex_of(static_cast<std::size_t>((rows + 1) * (columns + 1)), -1);
   const auto at = [&](int row, int column) {
-    return static_cast<std::uint32_t>(row * (columns + 1) + column);
+    std::int32_t& vertex = vertex_of[static_cast<std::size_t>(row * (columns + 1) + column)];
+    if (vertex < 0) {
+      const float x = kMinX + static_cast<float>(column) * kStep;
+      const float z = kMinZ + static_cast<float>(row) * kStep;
+      vertex = static_cast<std::int32_t>(builder.add_vertex({x, floor_height(x, z), z}, floor_normal(x, z),
+                                                            {x / kSandTile, -z / kSandTile}));
+    }
+    return static_cast<std::uint32_t>(vertex);
   };
   for (int row = 0; row < rows; ++row) {
+    const float near_z = kMinZ + static_cast<float>(row) * kStep;
     for (int column = 0; column < columns; ++column) {
+      const float left = kMinX + static_cast<float>(column) * kStep;
+      const float nearest_x = std::min(std::abs(left), std::abs(left + kStep));
+      if (near_z > back_wall_z(nearest_x) + kBehindWall) continue;
       // Seen from above (+y) with +z away from the viewer, clockwise runs
       // from the far left corner to the far right one.
       const std::uint32_t near_left = at(row, column);
