@@ -24,7 +24,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double seconds_of(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; }
+double seconds_of(const timeval& t) {
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+}
 
 // User and system CPU seconds of this process (who = RUSAGE_SELF, every
 // thread) or of its waited-for children (RUSAGE_CHILDREN).
@@ -183,11 +185,12 @@ void BM_LayerCosts(benchmark::State& state) {
     std::uint32_t mask;
   };
   using Scene = host::AquariumScene;
-  constexpr std::array<Layer, 7> kLayers = {{{"all_ms", 0},
+  constexpr std::array<Layer, 8> kLayers = {{{"all_ms", 0},
                                              {"floor_ms", Scene::kLayerFloor},
                                              {"backdrop_ms", Scene::kLayerBackdrop},
                                              {"rocks_ms", Scene::kLayerRocks},
                                              {"plants_ms", Scene::kLayerPlants},
+                                             {"anemone_ms", Scene::kLayerAnemone},
                                              {"fish_ms", Scene::kLayerFish},
                                              {"overlays_ms", Scene::kLayerOverlays}}};
   constexpr int kRounds = 3;

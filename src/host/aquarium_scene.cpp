@@ -109,7 +109,8 @@ std::string AquariumScene::load_tank_by_name(const std::string& name) {
     populated_ = true;
     population_.Populate();
   }
-  base::user_settings().set_text(base::UserSettings::kTankName, base::UserSettings::kTankNameSize, loaded.substr(0, 63));
+  base::user_settings().set_text(base::UserSettings::kTankName, base::UserSettings::kTankNameSize,
+                                 loaded.substr(0, 63));
   return loaded;
 }
 
@@ -250,7 +251,8 @@ void AquariumScene::draw_particles(bool untextured) {
 const std::vector<scene::SceneNode*>& AquariumScene::objects_to_draw(std::size_t& backdrop_count) {
   const std::vector<scene::SceneNode*>& all = scene_.objects();
   backdrop_count = scene_.sea_set_object_count();
-  if ((left_out_ & (kLayerFloor | kLayerBackdrop | kLayerRocks | kLayerPlants)) == 0) return all;
+  if ((left_out_ & (kLayerFloor | kLayerBackdrop | kLayerRocks | kLayerPlants | kLayerAnemone)) == 0)
+    return all;
   const std::size_t sea_set = backdrop_count;
   kept_objects_.clear();
   backdrop_count = 0;
@@ -261,6 +263,8 @@ const std::vector<scene::SceneNode*>& AquariumScene::objects_to_draw(std::size_t
       layer = object.has_transparent() ? kLayerBackdrop : kLayerFloor;
     } else if (object.kind() == 4) {
       layer = kLayerRocks;
+    } else if (object.is_anemone()) {
+      layer = kLayerAnemone;
     }
     if (left_out(layer)) continue;
     if (i < sea_set) ++backdrop_count;

@@ -103,9 +103,10 @@ class AquariumScene {
     kLayerFloor = 1,
     kLayerBackdrop = 2,
     kLayerRocks = 4,   // rocks, corals and sponges: the solid objects
-    kLayerPlants = 8,  // plants, sea fans and the anemone
+    kLayerPlants = 8,  // plants and sea fans
     kLayerFish = 16,
     kLayerOverlays = 32,  // what the application draws over the scene
+    kLayerAnemone = 64,
   };
   void leave_out_layers(std::uint32_t layers) { left_out_ = layers; }
   bool left_out(Layer layer) const { return (left_out_ & layer) != 0; }

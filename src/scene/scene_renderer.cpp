@@ -65,7 +65,8 @@ void SceneRenderer::sort_by_distance(const std::vector<SceneNode*>& objects, std
     const base::Vec3 offset = object->world_centre() - eye;
     // A broken placement sorts as farthest: NaN keys would break the sort.
     const float distance = base::dot(offset, offset);
-    sort_keys_.push_back({std::isnan(distance) ? std::numeric_limits<float>::infinity() : distance, i, object});
+    sort_keys_.push_back(
+        {std::isnan(distance) ? std::numeric_limits<float>::infinity() : distance, i, object});
   }
   // The index as a second key makes the order stable without the buffer a
   // stable sort would allocate every frame.
@@ -87,8 +88,9 @@ const std::vector<const SceneNode*>& SceneRenderer::opaque_order(const std::vect
   return opaque_order_;
 }
 
-void SceneRenderer::draw_first_pass(render::SharedConstants& constants, const std::vector<SceneNode*>& objects,
-                                    std::size_t backdrop_count, const base::Vec3& eye) {
+void SceneRenderer::draw_first_pass(render::SharedConstants& constants,
+                                    const std::vector<SceneNode*>& objects, std::size_t backdrop_count,
+                                    const base::Vec3& eye) {
   for (const SceneNode* object : opaque_order(objects, backdrop_count, eye)) {
     draw_parts(constants, *object, effect_for(*object), [](gfx::Device& device, const model::MeshNode& node) {
       model::DrawContext context{device};
@@ -101,7 +103,8 @@ void SceneRenderer::draw_first_pass(render::SharedConstants& constants, const st
 }
 
 const std::vector<const SceneNode*>& SceneRenderer::draw_order(const std::vector<SceneNode*>& objects,
-                                                               std::size_t backdrop_count, const base::Vec3& eye) {
+                                                               std::size_t backdrop_count,
+                                                               const base::Vec3& eye) {
   order_.clear();
   backdrop_count = std::min(backdrop_count, objects.size());
   for (std::size_t i = 0; i < backdrop_count; ++i) {
@@ -114,7 +117,8 @@ const std::vector<const SceneNode*>& SceneRenderer::draw_order(const std::vector
   return order_;
 }
 
-void SceneRenderer::draw_transparent(render::SharedConstants& constants, const SceneNode& object, bool backdrop) {
+void SceneRenderer::draw_transparent(render::SharedConstants& constants, const SceneNode& object,
+                                     bool backdrop) {
   gfx::Device* device = devices_.current_device();
   if (device == nullptr) return;
   // Texels that are nearly clear write no depth, so leaves behind leaves show.

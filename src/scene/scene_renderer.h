@@ -61,8 +61,8 @@ class SceneRenderer {
   // sort_keys_ filled with the objects past backdrop_count that pass, sorted
   // far to near (or near to far).
   template <class Keep>
-  void sort_by_distance(const std::vector<SceneNode*>& objects, std::size_t backdrop_count, const base::Vec3& eye,
-                        bool far_first, Keep keep);
+  void sort_by_distance(const std::vector<SceneNode*>& objects, std::size_t backdrop_count,
+                        const base::Vec3& eye, bool far_first, Keep keep);
 
   render::RenderDevices& devices_;
   TentacleRenderer tentacles_;

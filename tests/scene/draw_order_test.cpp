@@ -16,7 +16,8 @@
 namespace {
 
 std::shared_ptr<model::MeshNode> leaf_box(bool transparent) {
-  std::shared_ptr<model::MeshNode> box = model::make_box({1, 1, 1}, model::plain_material({1, 1, 1, 1}), "leaf");
+  std::shared_ptr<model::MeshNode> box =
+      model::make_box({1, 1, 1}, model::plain_material({1, 1, 1, 1}), "leaf");
   box->transparent_count = transparent ? 1 : 0;
   return box;
 }
@@ -33,14 +34,14 @@ TEST(DrawOrder, OpaqueNearToFarBackdropLastTransparentBackdropFirstThenFarToNear
   const auto add = [&](const std::shared_ptr<model::MeshNode>& mesh, float z, float x = 0.0f) {
     owned.push_back(std::make_unique<scene::SceneNode>(mesh, base::translation(x, 0, z), 0));
   };
-  add(leaf, -90);   // 0: backdrop, near, still first
-  add(leaf, 50);    // 1: backdrop
-  add(leaf, 0);     // 2
-  add(stone, 80);   // 3: opaque, not in the order
-  add(leaf, 40);    // 4
-  add(leaf, 0);     // 5: as far as 2, after it
-  add(leaf, NAN);   // 6: a broken placement counts as farthest
-  add(leaf, -50);   // 7
+  add(leaf, -90);  // 0: backdrop, near, still first
+  add(leaf, 50);   // 1: backdrop
+  add(leaf, 0);    // 2
+  add(stone, 80);  // 3: opaque, not in the order
+  add(leaf, 40);   // 4
+  add(leaf, 0);    // 5: as far as 2, after it
+  add(leaf, NAN);  // 6: a broken placement counts as farthest
+  add(leaf, -50);  // 7
   std::vector<scene::SceneNode*> objects;
   for (const auto& object : owned) objects.push_back(object.get());
 
