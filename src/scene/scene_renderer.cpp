@@ -14,13 +14,11 @@ SceneRenderer::SceneRenderer(render::RenderDevices& devices, render::EffectPools
       tentacles_(devices, pools),
       model_(devices, pools),
       model_blend_(devices, pools),
-      backdrop_(devices, pools),
       actinia_(devices, pools) {}
 
 bool SceneRenderer::load(std::string_view program_folder, int shader_level) {
   const bool model = render::load_object_effect(model_, program_folder, "BWModel", false, shader_level);
   render::load_object_effect(model_blend_, program_folder, "BWModelBlend", false, shader_level);
-  render::load_object_effect(backdrop_, program_folder, "BWBackdrop", false, shader_level);
   if (render::load_object_effect(actinia_, program_folder, "Actinia", false, shader_level)) {
     bind_tentacle_slots(actinia_);
   }
@@ -30,7 +28,6 @@ bool SceneRenderer::load(std::string_view program_folder, int shader_level) {
 void SceneRenderer::release() {
   model_.release();
   model_blend_.release();
-  backdrop_.release();
   actinia_.release();
 }
 
@@ -110,23 +107,20 @@ const std::vector<const SceneNode*>& SceneRenderer::draw_order(const std::vector
   for (std::size_t i = 0; i < backdrop_count; ++i) {
     if (objects[i]->has_transparent()) order_.push_back(objects[i]);
   }
-  order_backdrops_ = order_.size();
   sort_by_distance(objects, backdrop_count, eye, true,
                    [](const SceneNode& object) { return object.has_transparent(); });
   for (const SortKey& key : sort_keys_) order_.push_back(key.object);
   return order_;
 }
 
-void SceneRenderer::draw_transparent(render::SharedConstants& constants, const SceneNode& object,
-                                     bool backdrop) {
+void SceneRenderer::draw_transparent(render::SharedConstants& constants, const SceneNode& object) {
   gfx::Device* device = devices_.current_device();
   if (device == nullptr) return;
   // Texels that are nearly clear write no depth, so leaves behind leaves show.
   device->set_render_state(gfx::RenderState::AlphaTestEnable, 1);
   device->set_render_state(gfx::RenderState::AlphaFunc, gfx::kCompareGreater);
   device->set_render_state(gfx::RenderState::AlphaRef, 8);
-  render::EffectSet& effect = backdrop && backdrop_.has_instance() ? backdrop_ : effect_for(object);
-  draw_parts(constants, object, effect, [](gfx::Device& d, const model::MeshNode& node) {
+  draw_parts(constants, object, effect_for(object), [](gfx::Device& d, const model::MeshNode& node) {
     model::DrawContext context{d};
     node.draw_transparent_pass(context);
   });

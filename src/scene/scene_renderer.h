@@ -12,8 +12,7 @@
 namespace scene {
 
 // Draws the scene's objects through their object effects: "BWModel" for
-// most nodes, "BWModelBlend" for nodes of kind 1, "BWBackdrop" for the
-// transparent far wall of the sea set when present, and "Actinia" for the
+// most nodes, "BWModelBlend" for nodes of kind 1, and "Actinia" for the
 // anemone's tentacles, which draw with the opaque subsets. Opaque subsets go
 // first, near to far so that the depth test spares the pixels hidden behind
 // nearer objects; objects with transparent subsets then draw far to near.
@@ -43,10 +42,7 @@ class SceneRenderer {
   // from the eye.
   const std::vector<const SceneNode*>& draw_order(const std::vector<SceneNode*>& objects,
                                                   std::size_t backdrop_count, const base::Vec3& eye);
-  // How many of the last draw_order's objects are backdrop objects.
-  std::size_t order_backdrop_count() const { return order_backdrops_; }
-  // backdrop: the object is one of the backdrop objects of draw_order.
-  void draw_transparent(render::SharedConstants& constants, const SceneNode& object, bool backdrop = false);
+  void draw_transparent(render::SharedConstants& constants, const SceneNode& object);
   // Every subset of every object without materials, and the anemones'
   // tentacles through their effect's line technique: the wireframe view.
   void draw_plain(render::SharedConstants& constants, const std::vector<SceneNode*>& objects);
@@ -68,11 +64,9 @@ class SceneRenderer {
   TentacleRenderer tentacles_;
   render::EffectSet model_;
   render::EffectSet model_blend_;
-  render::EffectSet backdrop_;
   render::EffectSet actinia_;
   std::vector<const SceneNode*> order_;
   std::vector<const SceneNode*> opaque_order_;
-  std::size_t order_backdrops_ = 0;
   struct SortKey {
     float distance;     // squared, from the eye
     std::size_t index;  // in the object list: equal distances keep list order

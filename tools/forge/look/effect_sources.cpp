@@ -30,10 +30,11 @@ struct Shading {
   bool specular = false;
   bool anemone = false;  // base and glow colours of the tentacles
   bool line = false;     // flat line colour
-  // Lit and fogged per vertex, only the textures and the light pattern
-  // per pixel: for the far backdrop, whose large triangles cover much of
-  // the screen and whose light and haze change only slowly across it.
-  bool distant = false;
+  // Lit and fogged per vertex, only the textures and the light pattern per
+  // pixel: for scenery, whose meshes are fine enough for the light and the
+  // haze to change little across a triangle, and whose pixels fill most of
+  // the screen.
+  bool vertex_light = false;
   // Light that wraps past the terminator, as a fish's shiny flank catches
   // light from above: 0 is plain Lambert.
   float wrap = 0.0f;
@@ -91,7 +92,7 @@ std::string vertex_source(Placement placement, const Shading& shading) {
   source += kVertexInputs;
   // The tentacles glow by the height of the template vertex, before skinning.
   if (shading.anemone) source += "out float v_height;\n";
-  if (shading.distant) source += "out float v_fog;\n";
+  if (shading.vertex_light) source += "out float v_fog;\n";
   source += "void main() {\n";
   source += placement_code(placement);
   if (shading.anemone) source += "  v_height = in_position.y;\n";
@@ -104,7 +105,7 @@ std::string vertex_source(Placement placement, const Shading& shading) {
   v_uv = in_uv;
   v_water = world.xz * g_fWaterSMapUV * g_vWaterSParam.xy + g_vWaterSParam.zw;
 )";
-  if (shading.distant) {
+  if (shading.vertex_light) {
     source += R"(  float diffuse = clamp(dot(v_normal, g_vLightDir.xyz), 0.0, 1.0);
   v_light = g_cDiffuseColor.rgb * diffuse;
   vec3 eye = vec3(g_mViewInvert[0][3], g_mViewInvert[1][3], g_mViewInvert[2][3]);
@@ -125,7 +126,7 @@ std::string fragment_source(const Shading& shading) {
   if (shading.anemone) source += "in float v_height;\n";
   source += gfx::kAlphaTestGlsl;
   source += render::kSharedBlockGlsl;
-  if (shading.distant) source += "in float v_fog;\n";
+  if (shading.vertex_light) source += "in float v_fog;\n";
   source += R"(
 uniform sampler2D gfx_stage0;  // DiffuseTexture
 uniform sampler2D gfx_stage1;  // BumpmapTexture
@@ -157,7 +158,7 @@ void main() {
     source += "  gfx_alpha_test(g_cLineColor.a);\n  frag_colour = g_cLineColor;\n}\n";
     return source;
   }
-  if (shading.distant) {
+  if (shading.vertex_light) {
     source += R"(  vec4 texel = texture(gfx_stage0, v_uv);
   gfx_alpha_test(texel.a);
   float caustic = texture(WaterShadowTexture, v_water).r;
@@ -218,13 +219,12 @@ EffectParam float4_param(const char* name, float x, float y, float z, float w) {
   return EffectParam{name, EffectParamType::Float4, false, 1, 0, {x, y, z, w}};
 }
 
-constexpr Shading kLit{};
+constexpr Shading kLit{.per_pixel = false, .vertex_light = true};
 constexpr Shading kVertexLit{.per_pixel = false, .water = false};
 constexpr float kFishWrap = 0.6f;
 constexpr Shading kFishLit{.wrap = kFishWrap};
 constexpr Shading kFishVertexLit{.per_pixel = false, .water = false, .wrap = kFishWrap};
 constexpr Shading kLine{.line = true};
-constexpr Shading kDistant{.per_pixel = false, .distant = true};
 
 // A plain object effect: TE_PS00, TE_PS11 and TE_LINE.
 EffectFile plain_effect(Placement placement, Shading lit, Shading vertex_lit) {
@@ -329,7 +329,6 @@ std::vector<NamedEffect> effect_files() {
   files.push_back({"Shared", shared_effect()});
   files.push_back({"BWModel", plain_effect(Placement::Model, kLit, kVertexLit)});
   files.push_back({"BWModelBlend", plain_effect(Placement::Blend, kLit, kVertexLit)});
-  files.push_back({"BWBackdrop", plain_effect(Placement::Model, kDistant, kDistant)});
   files.push_back({"BWFish", plain_effect(Placement::SkinWorld, kFishLit, kFishVertexLit)});
   files.push_back({"BWFishBump", fish_bump_effect(Placement::SkinWorld)});
   files.push_back({"Actinia", anemone_effect()});

@@ -13,8 +13,7 @@ struct NamedEffect {
 };
 
 // "Shared" (the shared parameters with their defaults) and the object
-// effects "BWModel", "BWModelBlend", "BWBackdrop" (the far wall: lit and
-// fogged per vertex), "BWFish", "BWFishBump" and "Actinia".
+// effects "BWModel", "BWModelBlend", "BWFish", "BWFishBump" and "Actinia".
 std::vector<NamedEffect> effect_files();
 
 }  // namespace forge
