@@ -85,6 +85,38 @@ void filter_row(std::uint8_t type, const std::uint8_t* row, const std::uint8_t* 
   }
 }
 
+// Undoes a row's filter. One loop per filter type, the first pixel (which
+// has no left neighbour) apart: decoding the program's textures at start is
+// mostly this loop.
+void unfilter_row(std::uint8_t type, const std::uint8_t* in, const std::uint8_t* prior, std::size_t length,
+                  std::size_t bpp, std::uint8_t* row) {
+  const std::size_t first = std::min(bpp, length);
+  switch (type) {
+    case kSub:
+      std::copy_n(in, first, row);
+      for (std::size_t i = first; i < length; ++i) row[i] = static_cast<std::uint8_t>(in[i] + row[i - bpp]);
+      return;
+    case kUp:
+      for (std::size_t i = 0; i < length; ++i) row[i] = static_cast<std::uint8_t>(in[i] + prior[i]);
+      return;
+    case kAverage:
+      for (std::size_t i = 0; i < first; ++i) row[i] = static_cast<std::uint8_t>(in[i] + prior[i] / 2);
+      for (std::size_t i = first; i < length; ++i) {
+        row[i] = static_cast<std::uint8_t>(in[i] + (row[i - bpp] + prior[i]) / 2);
+      }
+      return;
+    case kPaeth:
+      for (std::size_t i = 0; i < first; ++i) row[i] = static_cast<std::uint8_t>(in[i] + prior[i]);
+      for (std::size_t i = first; i < length; ++i) {
+        row[i] = static_cast<std::uint8_t>(in[i] + paeth_predictor(row[i - bpp], prior[i], prior[i - bpp]));
+      }
+      return;
+    default:
+      std::copy_n(in, length, row);
+      return;
+  }
+}
+
 std::uint64_t filter_cost(const std::uint8_t* filtered, std::size_t length) {
   std::uint64_t sum = 0;
   for (std::size_t i = 0; i < length; ++i) {
@@ -287,9 +319,7 @@ std::optional<PngImage> decode_png(std::span<const std::uint8_t> file) {
     if (type > kPaeth) return std::nullopt;
     std::uint8_t* row = image.pixels.data() + std::size_t{y} * row_length;
     const std::uint8_t* prior = y == 0 ? zero_row.data() : row - row_length;
-    for (std::size_t i = 0; i < row_length; ++i) {
-      row[i] = static_cast<std::uint8_t>(in[1 + i] + predict(type, row, prior, i, bpp));
-    }
+    unfilter_row(type, in + 1, prior, row_length, bpp, row);
   }
   return image;
 }
