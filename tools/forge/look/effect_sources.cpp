@@ -152,6 +152,17 @@ vec3 fogged(vec3 colour) {
   return mix(colour, water, amount);
 }
 
+// The texel at uv from the mip level the sampler would choose itself (the
+// larger of the screen-space steps of uv, in texels). For the small, tiled
+// water light pattern, sampling at a given level costs a software renderer
+// less than letting it choose.
+vec4 at_level(sampler2D map, vec2 uv) {
+  vec2 texels = uv * vec2(textureSize(map, 0));
+  vec2 dx = dFdx(texels);
+  vec2 dy = dFdy(texels);
+  return textureLod(map, uv, 0.5 * log2(max(max(dot(dx, dx), dot(dy, dy)), 1e-8)));
+}
+
 void main() {
 )";
   if (shading.line) {
@@ -161,7 +172,7 @@ void main() {
   if (shading.vertex_light) {
     source += R"(  vec4 texel = texture(gfx_stage0, v_uv);
   gfx_alpha_test(texel.a);
-  float caustic = texture(WaterShadowTexture, v_water).r;
+  float caustic = at_level(WaterShadowTexture, v_water).r;
   vec3 light = g_cAmbientColor.rgb + v_light * (0.55 + 0.9 * caustic);
   vec3 water = g_vFogParam.rgb * (0.4 + 0.6 * g_cDiffuseColor.rgb);
   frag_colour = vec4(mix(texel.rgb * light, water, v_fog), texel.a);
