@@ -54,10 +54,7 @@ class RunningTank {
   bool start(std::string* why) {
     if (!test_support::ensure_display(why)) return false;
     platform::keep_freed_memory();  // as the program does
-    platform::DisplayInfo& screen = harness_.windows.display_list.at(0);
-    screen.rect = base::Rect{0, 0, width_, height_};
-    screen.desktop_mode.width = width_;
-    screen.desktop_mode.height = height_;
+    harness_.set_screen(width_, height_);
     harness_.services.create_device = [this](platform::Window& window, const gfx::PresentParams&,
                                              std::string* error) -> std::unique_ptr<gfx::Device> {
       const base::Rect client = window.client_rect();

@@ -79,6 +79,14 @@ class AppHarness {
 
   platform::FakeWindow& window() { return *windows.last_window; }
 
+  // The main screen's size, which a full-screen run takes; before make().
+  void set_screen(int width, int height) {
+    platform::DisplayInfo& screen = windows.display_list.at(0);
+    screen.rect = base::Rect{0, 0, width, height};
+    screen.desktop_mode.width = width;
+    screen.desktop_mode.height = height;
+  }
+
   platform_test::IsolatedEnvironment environment;
   platform::MessageQueue queue;
   platform::FakeWindowSystem windows{queue};

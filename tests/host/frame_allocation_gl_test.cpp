@@ -54,7 +54,14 @@ struct RunningTank : ::testing::Test {
   host::AquariumApplication* app = nullptr;
 };
 
-TEST_F(RunningTank, AllocatesNothingOnceTheTankIsUp) {
+// What is counted does not depend on the number of pixels: a small screen
+// spares the software renderer most of its work.
+struct RunningTankOnASmallScreen : RunningTank {
+  RunningTankOnASmallScreen() { harness.set_screen(320, 240); }
+};
+
+TEST_F(RunningTankOnASmallScreen, AllocatesNothingOnceTheTankIsUp) {
+  ASSERT_EQ(app->back_buffer_width(), 320);
   // The overlays show throughout: the logo, the information box (its text
   // rebuilt every frame, its rate changing every second) and the help box.
   app->on_command(host::command::kInfoBox);

@@ -122,10 +122,7 @@ struct CensusOptions {
 // Runs the census on a harness that has not made its application yet.
 // Empty when the application does not start or the tank does not load.
 inline std::optional<TankCensus> take_census(AppHarness& harness, const CensusOptions& options) {
-  platform::DisplayInfo& screen = harness.windows.display_list.at(0);
-  screen.rect = base::Rect{0, 0, options.width, options.height};
-  screen.desktop_mode.width = options.width;
-  screen.desktop_mode.height = options.height;
+  harness.set_screen(options.width, options.height);
   host::AquariumApplication& app = harness.make();
   if (!app.create_application()) return std::nullopt;
   harness.drain();
