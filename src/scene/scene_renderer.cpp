@@ -37,10 +37,10 @@ render::EffectSet& SceneRenderer::effect_for(const SceneNode& object) {
 }
 
 template <class DrawPart>
-void SceneRenderer::draw_parts(render::SharedConstants& constants, const SceneNode& object,
-                               render::EffectSet& effect, DrawPart draw) {
+void SceneRenderer::draw_parts(render::SharedConstants& constants, const SceneNode& object, DrawPart draw) {
   gfx::Device* device = devices_.current_device();
   if (device == nullptr) return;
+  render::EffectSet& effect = effect_for(object);
   const std::size_t passes = effect.pass_count();
   for (const SceneNode::Part& part : object.parts()) {
     if (!part.node->bind_geometry(*device)) continue;
@@ -89,7 +89,7 @@ void SceneRenderer::draw_first_pass(render::SharedConstants& constants,
                                     const std::vector<SceneNode*>& objects, std::size_t backdrop_count,
                                     const base::Vec3& eye) {
   for (const SceneNode* object : opaque_order(objects, backdrop_count, eye)) {
-    draw_parts(constants, *object, effect_for(*object), [](gfx::Device& device, const model::MeshNode& node) {
+    draw_parts(constants, *object, [](gfx::Device& device, const model::MeshNode& node) {
       model::DrawContext context{device};
       node.draw_opaque_pass(context);
     });
@@ -120,7 +120,7 @@ void SceneRenderer::draw_transparent(render::SharedConstants& constants, const S
   device->set_render_state(gfx::RenderState::AlphaTestEnable, 1);
   device->set_render_state(gfx::RenderState::AlphaFunc, gfx::kCompareGreater);
   device->set_render_state(gfx::RenderState::AlphaRef, 8);
-  draw_parts(constants, object, effect_for(object), [](gfx::Device& d, const model::MeshNode& node) {
+  draw_parts(constants, object, [](gfx::Device& d, const model::MeshNode& node) {
     model::DrawContext context{d};
     node.draw_transparent_pass(context);
   });
@@ -134,7 +134,7 @@ void SceneRenderer::draw_plain(render::SharedConstants& constants, const std::ve
   model_.select_technique(render::kObjTechniqueLine, false);
   model_blend_.select_technique(render::kObjTechniqueLine, false);
   for (const SceneNode* object : objects) {
-    draw_parts(constants, *object, effect_for(*object),
+    draw_parts(constants, *object,
                [](gfx::Device& device, const model::MeshNode& node) { node.draw_raw(device, false); });
     if (const auto* anemone = dynamic_cast<const Anemone*>(object)) {
       tentacles_.draw(actinia_, constants, *anemone, true);

@@ -52,8 +52,7 @@ class SceneRenderer {
  private:
   render::EffectSet& effect_for(const SceneNode& object);
   template <class DrawPart>
-  void draw_parts(render::SharedConstants& constants, const SceneNode& object, render::EffectSet& effect,
-                  DrawPart draw);
+  void draw_parts(render::SharedConstants& constants, const SceneNode& object, DrawPart draw);
   // sort_keys_ filled with the objects past backdrop_count that pass, sorted
   // far to near (or near to far).
   template <class Keep>
