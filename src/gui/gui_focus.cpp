@@ -1,6 +1,7 @@
 #include "gui/gui_focus.h"
 
 #include "gui/combo_box.h"
+#include "gui/popup_window.h"
 
 namespace gui {
 namespace {
@@ -18,6 +19,9 @@ void set_open_popup(GuiWindow* popup) { g_popup = popup; }
 void close_open_popup() {
   if (auto* combo = dynamic_cast<ComboBox*>(g_popup)) {
     combo->close();
+  } else if (auto* popup = dynamic_cast<PopupWindow*>(g_popup)) {
+    g_popup = nullptr;
+    popup->close_popup();
   }
   g_popup = nullptr;
 }

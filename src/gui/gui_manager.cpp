@@ -182,6 +182,15 @@ bool GuiManager::load_picture(PictureButton* button, const char* name, int frame
   return true;
 }
 
+bool GuiManager::load_skin_picture(const char* name, render::PackedDib& out) {
+  if (name == nullptr) return false;
+  if (!skin_folder_.is_open()) skin_folder_.open(render::program_folder().str());
+  render::PackedDib image;
+  if (!skin_folder_.load(name, image)) return false;
+  out = std::move(image);
+  return true;
+}
+
 void GuiManager::destroy() {
   hide();
   retire_pages();

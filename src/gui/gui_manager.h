@@ -86,6 +86,9 @@ class GuiManager : public GuiRoot {
   // centred; whether one was loaded.
   virtual bool load_picture(PictureButton* button, const char* name, int frames, int state_override);
   bool load_picture(PictureButton* button, const char* name) { return load_picture(button, name, 4, 0); }
+  // A picture of the "Icons" folder for a page to draw itself; false (and
+  // `out` untouched) when it is not there.
+  bool load_skin_picture(const char* name, render::PackedDib& out);
   // What the device holds besides the overlay: the toolbar, tooltip and
   // balloon pictures and the cursors.
   virtual void load_device_resources();

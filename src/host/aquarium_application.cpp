@@ -30,6 +30,12 @@ AquariumApplication::AquariumApplication(AppServices& services) : SaverApplicati
   use_accelerators_ = true;
   aspect_ratio_ = 0.5625f;
   gui_.set_capture_host(&services.windows);
+  pages::SceneLinks links;
+  links.environment = &aquarium_.environment();
+  links.tanks = &aquarium_.tanks();
+  links.population = &aquarium_.population();
+  links.playlist = &playlist_;
+  gui_.set_scene_links(links);
 }
 
 void AquariumApplication::parse_command_line() {

@@ -1,5 +1,6 @@
 #include "pages/aquarium_gui.h"
 
+#include "pages/colour_page.h"
 #include "pages/display_page.h"
 #include "pages/general_options_page.h"
 #include "pages/page_frame.h"
@@ -11,6 +12,7 @@ std::unique_ptr<gui::SettingsPage> AquariumGui::create_page(int index) {
   if (index == GeneralOptionsPage::kType) return std::make_unique<GeneralOptionsPage>(*this);
   if (index == SoundPage::kType) return std::make_unique<SoundPage>(*this);
   if (index == DisplayPage::kType) return std::make_unique<DisplayPage>(*this);
+  if (index == ColourPage::kType) return std::make_unique<ColourPage>(*this, links_);
   return std::make_unique<PageFrame>(*this, index);
 }
 

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "gui/gui_manager.h"
+#include "pages/scene_links.h"
 
 namespace pages {
 
@@ -11,6 +12,14 @@ class AquariumGui : public gui::GuiManager {
   using GuiManager::GuiManager;
 
   std::unique_ptr<gui::SettingsPage> create_page(int index) override;
+
+  // The parts of the aquarium the pages edit; pages made later see them,
+  // and pages already made see the change.
+  void set_scene_links(const SceneLinks& links) { links_ = links; }
+  const SceneLinks& scene_links() const { return links_; }
+
+ private:
+  SceneLinks links_;
 };
 
 }  // namespace pages

@@ -139,10 +139,9 @@ constexpr LanguageText kTexts[] = {
 std::span<const LanguageText> language_texts() {
   static const std::vector<LanguageText> all = [] {
     std::vector<LanguageText> texts(std::begin(kTexts), std::end(kTexts));
-    const std::span<const LanguageText> panel = panel_texts();
-    texts.insert(texts.end(), panel.begin(), panel.end());
-    const std::span<const LanguageText> pages = sound_display_texts();
-    texts.insert(texts.end(), pages.begin(), pages.end());
+    for (const std::span<const LanguageText> part : {panel_texts(), sound_display_texts(), colour_page_texts()}) {
+      texts.insert(texts.end(), part.begin(), part.end());
+    }
     return texts;
   }();
   return all;

@@ -328,6 +328,7 @@ std::vector<PanelFile> skin_files() {
     std::snprintf(name, sizeof name, "X%d.tga", i);
     files.push_back({name, tga(command_icon(i))});
   }
+  for (PanelFile& file : page_pictures()) files.push_back(std::move(file));
   return files;
 }
 

@@ -46,4 +46,13 @@ std::optional<std::vector<std::uint8_t>> icons_package();
 // pressed, disabled) of a round button with a glyph, stacked.
 Canvas command_icon(int index);
 
+// The pictures the pages draw themselves (the colour wheel "HSL", ...),
+// part of skin_files.
+std::vector<PanelFile> page_pictures();
+// A page button's picture by its name ("TCADD", "FRND", ...; anything else
+// gives the "!" of a missing picture).
+Canvas page_icon(const std::string& name);
+// The colour wheel, size x size.
+Canvas hue_wheel(int size);
+
 }  // namespace forge::panel
