@@ -35,6 +35,7 @@ AquariumApplication::AquariumApplication(AppServices& services) : SaverApplicati
   links.tanks = &aquarium_.tanks();
   links.population = &aquarium_.population();
   links.playlist = &playlist_;
+  links.start_tank_change = [this] { start_fade_out(); };
   gui_.set_scene_links(links);
 }
 

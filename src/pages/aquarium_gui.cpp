@@ -5,6 +5,7 @@
 #include "pages/general_options_page.h"
 #include "pages/page_frame.h"
 #include "pages/sound_page.h"
+#include "pages/tank_page.h"
 
 namespace pages {
 
@@ -12,6 +13,7 @@ std::unique_ptr<gui::SettingsPage> AquariumGui::create_page(int index) {
   if (index == GeneralOptionsPage::kType) return std::make_unique<GeneralOptionsPage>(*this);
   if (index == SoundPage::kType) return std::make_unique<SoundPage>(*this);
   if (index == DisplayPage::kType) return std::make_unique<DisplayPage>(*this);
+  if (index == TankPage::kType) return std::make_unique<TankPage>(*this, links_);
   if (index == ColourPage::kType) return std::make_unique<ColourPage>(*this, links_);
   return std::make_unique<PageFrame>(*this, index);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 
 namespace scene {
 class Environment;
@@ -21,6 +22,8 @@ struct SceneLinks {
   scene::TankList* tanks = nullptr;
   fish::FishPopulation* population = nullptr;
   audio::Playlist* playlist = nullptr;
+  // Starts the fade to the tank the tank list holds as pending.
+  std::function<void()> start_tank_change;
 };
 
 }  // namespace pages

@@ -117,6 +117,8 @@ class TankList {
   // For an interval changed after the cycle file was read.
   void set_cycle_interval(std::int64_t seconds) { cycle_interval_ = seconds; }
 
+  // Asks for a tank by name (the settings panel's choice).
+  void set_pending(std::string name) { pending_ = std::move(name); }
   // The pending name, which is then cleared; restarts the cycle timer.
   std::string take_pending();
   const std::string& pending() const { return pending_; }

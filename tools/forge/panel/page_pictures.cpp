@@ -165,6 +165,9 @@ Canvas hue_wheel(int size) {
 std::vector<PanelFile> page_pictures() {
   std::vector<PanelFile> files;
   files.push_back({"HSL.tga", tga(hue_wheel(86))});
+  for (const char* name : {"TCADD", "TCALL", "TCDEL", "TCCLR"}) {
+    files.push_back({std::string(name) + ".tga", tga(page_icon(name))});
+  }
   return files;
 }
 
