@@ -109,7 +109,27 @@ struct MorphGroup {
   std::vector<std::vector<base::Vec3>> frames;  // one position per point
   // The node whose record held the group (a node handle of the tree).
   std::uint32_t owner = 0;
-  friend bool operator==(const MorphGroup&, const MorphGroup&) = default;
+
+  // Where each point's position goes: (point, byte offset of a vertex in
+  // the owner's vertices), built for `stride` by set_stride.
+  struct Write {
+    std::uint32_t point = 0;
+    std::uint32_t offset = 0;
+    friend bool operator==(const Write&, const Write&) = default;
+  };
+  std::vector<Write> writes;
+  std::uint32_t stride = 0;
+
+  // Walking the points in order, point i takes the next point_sizes[i]
+  // vertex indices v, each giving (i, v x stride); indices past the list
+  // give nothing. Nothing happens when the stride is the one built for.
+  void set_stride(std::uint32_t new_stride);
+
+  // The stored fields are equal (not the writes built from them).
+  friend bool operator==(const MorphGroup& a, const MorphGroup& b) {
+    return a.name == b.name && a.vertex_indices == b.vertex_indices && a.point_sizes == b.point_sizes &&
+           a.frames == b.frames && a.owner == b.owner;
+  }
 };
 
 }  // namespace model

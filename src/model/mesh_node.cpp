@@ -117,7 +117,16 @@ std::unique_ptr<MeshNode> MeshNode::clone_tree() const {
     }
   }
   top->index_tree();
+  top->make_players();
   return top;
+}
+
+void MeshNode::make_players() {
+  MeshNode& tree = *root_;
+  for_each_node(*this, [&](MeshNode& node) {
+    node.player = node.animation ? AnimationPlayer::create(*node.animation) : nullptr;
+    if (node.player) node.player->register_outputs(tree);
+  });
 }
 
 bool MeshNode::bind_skins() {
@@ -194,8 +203,10 @@ base::Vec3 MeshNode::position(std::uint32_t vertex) const {
   return p;
 }
 
-bool MeshNode::bind_geometry(gfx::Device& device) const {
-  const gfx::VertexBufferHandle vertex_buffer = vertices.vertex_buffer(device);
+bool MeshNode::bind_geometry(gfx::Device& device) const { return bind_geometry(device, vertices); }
+
+bool MeshNode::bind_geometry(gfx::Device& device, const DeviceBuffer& own_vertices) const {
+  const gfx::VertexBufferHandle vertex_buffer = own_vertices.vertex_buffer(device);
   const gfx::IndexBufferHandle index_buffer = indices.index_buffer(device);
   if (!vertex_buffer || !index_buffer) return false;
   device.set_vertex_format(fvf);

@@ -11,6 +11,7 @@
 #include "base/matrix.h"
 #include "base/vector.h"
 #include "model/animation_data.h"
+#include "model/animation_player.h"
 #include "model/device_buffer.h"
 #include "model/material.h"
 #include "model/skin_data.h"
@@ -124,6 +125,9 @@ class MeshNode {
   std::optional<PlaybackParameters> playback_block;
   std::shared_ptr<PlaybackParameters> playback;
   std::optional<AnimationData> animation;
+  // The player of `animation`, its outputs the tree's local matrices (made
+  // by the reader and by clone_tree).
+  std::unique_ptr<AnimationPlayer> player;
   // On a root: the morph groups of the whole tree, each naming its node.
   std::vector<MorphGroup> morph_groups;
 
@@ -147,8 +151,11 @@ class MeshNode {
   // A deep copy of this node with its subtree and its sibling chain: fields,
   // bytes in memory and texture references; no device copies.
   std::unique_ptr<MeshNode> clone_tree() const;
-  // Copies every field but the links and the device copies.
+  // Copies every field but the links, the device copies and the player.
   void copy_from(const MeshNode& other);
+  // Gives every node of this tree that has an animation block its player,
+  // driving the tree's local matrices, at time 0.
+  void make_players();
 
   // Binds the skin of every node of the tree (see bind_skin).
   bool bind_skins();
@@ -177,6 +184,9 @@ class MeshNode {
   // Sets format, vertex and index buffer; false when the buffers cannot be
   // made on this device (then nothing should be drawn).
   bool bind_geometry(gfx::Device& device) const;
+  // The same with another copy of this node's vertices (an owner's
+  // deformed copy of the same size and format).
+  bool bind_geometry(gfx::Device& device, const DeviceBuffer& own_vertices) const;
   void prepare_subset(DrawContext& context, const Subset& subset) const;
   void draw_subset_primitives(gfx::Device& device, const Subset& subset) const;
   void draw_opaque_pass(DrawContext& context) const;

@@ -424,8 +424,8 @@ bool TreeReader::read_animation(MeshNode& node) {
     const std::uint32_t playback = in_.u32();
     const std::uint32_t animation_count = in_.u32();
     if (!in_.ok()) return short_read();
-    if (!(set.ticks_per_second > 0.0) || !std::isfinite(set.ticks_per_second))
-      return fail("an animation set with no ticks per second");
+    // A set without a usable number of ticks per second still loads; it
+    // stands still when played.
     if (playback > static_cast<std::uint32_t>(PlaybackType::PingPong))
       return fail("an animation set with an unknown playback type");
     set.playback = static_cast<PlaybackType>(playback);
@@ -595,6 +595,7 @@ std::unique_ptr<MeshNode> read_mesh_tree(std::span<const std::uint8_t> bytes, Te
     if (!node.draw_order_stored) node.compute_draw_order();
   });
   root->bind_skins();
+  root->make_players();
   share_playback(*root);
   if (root->name.empty()) root->name = "m8";
   if (textures != nullptr) resolve_textures(*root, *textures);

@@ -380,7 +380,6 @@ TEST(MeshReader, RefusesDamagedRecordsWithAReason) {
       {"bone name of length 0", skin_node(0, 0, 0), "without a name"},
       {"influence beyond the vertices", skin_node(0, 4, 4), "does not exist"},
       {"animation set without a name", animation_node("", 30.0, 0), "without a name"},
-      {"no ticks per second", animation_node("Swim", 0.0, 0), "ticks per second"},
       {"unknown playback type", animation_node("Swim", 30.0, 3), "playback type"},
       {"too deep", deep_tree(model::kMaxTreeDepth + 1), "too deeply"},
   };
@@ -391,6 +390,8 @@ TEST(MeshReader, RefusesDamagedRecordsWithAReason) {
   }
   EXPECT_TRUE(read(deep_tree(model::kMaxTreeDepth))) << "the deepest tree allowed";
   EXPECT_TRUE(read(subset_node(0, 0, 1, 0, 1, 0))) << "the undamaged subset node";
+  // A set with no ticks per second keeps its mesh; it stands still.
+  EXPECT_TRUE(read(animation_node("Swim", 0.0, 0))) << "a set with no ticks per second";
 }
 
 TEST(MeshReader, AFailedChildFailsTheWholeTree) {
