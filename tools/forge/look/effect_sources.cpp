@@ -340,6 +340,9 @@ std::vector<NamedEffect> effect_files() {
   files.push_back({"Shared", shared_effect()});
   files.push_back({"BWModel", plain_effect(Placement::Model, kLit, kVertexLit)});
   files.push_back({"BWModelBlend", plain_effect(Placement::Blend, kLit, kVertexLit)});
+  // The skinned nodes of animated scenery: their palettes carry them to the
+  // world, as a fish's do.
+  files.push_back({"BWModelSkin", plain_effect(Placement::SkinWorld, kLit, kVertexLit)});
   files.push_back({"BWFish", plain_effect(Placement::SkinWorld, kFishLit, kFishVertexLit)});
   files.push_back({"BWFishBump", fish_bump_effect(Placement::SkinWorld)});
   files.push_back({"Actinia", anemone_effect()});

@@ -3,6 +3,7 @@
 #include "forge/scenery/anemone.h"
 #include "forge/scenery/backdrop.h"
 #include "forge/scenery/corals.h"
+#include "forge/scenery/plant_sway.h"
 #include "forge/scenery/plants.h"
 #include "forge/scenery/sand_floor.h"
 #include "platform/ascii.h"
@@ -71,14 +72,23 @@ std::unique_ptr<SceneryMeshes> make_scenery_meshes() {
   auto meshes = std::make_unique<SceneryMeshes>();
   bool ok = meshes->add(make_sand_floor()) && meshes->add(make_back_wall());
   for (const RockShape& shape : rock_shapes()) ok = ok && meshes->add(make_rock(shape));
+  // Plants sway: tall seagrass slowly and far, short plants quicker and
+  // less (joints, period, bend per joint, lag per joint).
+  const Sway tall_grass{4, 7.0f, 0.055f, 0.5f};
+  const Sway short_grass{3, 5.0f, 0.06f, 0.45f};
+  const Sway leaves{3, 6.0f, 0.035f, 0.4f};
   // name, seed, blades, patch radius, heights, width, lean
-  ok = ok && meshes->add(make_seagrass({"Seagrass01", 101, 26, 3.0f, 14.0f, 28.0f, 0.8f, 0.35f}));
-  ok = ok && meshes->add(make_seagrass({"Seagrass02", 102, 38, 4.5f, 22.0f, 40.0f, 0.9f, 0.3f}));
-  ok = ok && meshes->add(make_seagrass({"Seagrass03", 103, 18, 2.2f, 7.0f, 15.0f, 0.65f, 0.45f}));
+  ok = ok && meshes->add(add_sway(make_seagrass({"Seagrass01", 101, 26, 3.0f, 14.0f, 28.0f, 0.8f, 0.35f}), tall_grass));
+  ok = ok && meshes->add(add_sway(make_seagrass({"Seagrass02", 102, 38, 4.5f, 22.0f, 40.0f, 0.9f, 0.3f}), tall_grass));
+  ok = ok &&
+       meshes->add(add_sway(make_seagrass({"Seagrass03", 103, 18, 2.2f, 7.0f, 15.0f, 0.65f, 0.45f}), short_grass));
   // name, seed, leaves, lengths, width, spread, red
-  ok = ok && meshes->add(make_broad_leaf_plant({"SwordPlant01", 201, 12, 10.0f, 18.0f, 4.0f, 1.0f, false}));
-  ok = ok && meshes->add(make_broad_leaf_plant({"SwordPlant02", 202, 16, 14.0f, 24.0f, 5.0f, 1.1f, false}));
-  ok = ok && meshes->add(make_broad_leaf_plant({"RedPlant01", 203, 9, 7.0f, 12.0f, 3.2f, 0.9f, true}));
+  ok = ok && meshes->add(add_sway(
+                 make_broad_leaf_plant({"SwordPlant01", 201, 12, 10.0f, 18.0f, 4.0f, 1.0f, false}), leaves));
+  ok = ok && meshes->add(add_sway(
+                 make_broad_leaf_plant({"SwordPlant02", 202, 16, 14.0f, 24.0f, 5.0f, 1.1f, false}), leaves));
+  ok = ok && meshes->add(
+                 add_sway(make_broad_leaf_plant({"RedPlant01", 203, 9, 7.0f, 12.0f, 3.2f, 0.9f, true}), leaves));
   ok = ok && meshes->add(make_anemone(kAnemoneMesh));
   // The reef's corals, fans and sponges.
   // name, seed, forks, trunk length, trunk radius, spread, base and tip colours
