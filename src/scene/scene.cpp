@@ -6,6 +6,8 @@
 #include "render/data_folders.h"
 #include "render/package_reader.h"
 #include "scene/anemone.h"
+#include "scene/animated_node.h"
+#include "scene/deforming_node.h"
 
 namespace scene {
 namespace {
@@ -15,13 +17,22 @@ int g_strength_countdown = 0;
 
 constexpr int kStrengthCalmSeconds = 5;
 
-// Every node kind becomes a scene node that remembers its kind; the kind
-// picks the effect and whether it stops fish. Kind 11 is the anemone. Fish
-// are made elsewhere.
+// Animated meshes (kind 8) play their animation, deforming ones (kind 10)
+// run their part controls and kind 11 is the anemone; every other kind
+// becomes a plain scene node that remembers its kind, which picks the
+// effect and whether it stops fish. Fish are made elsewhere.
 std::unique_ptr<SceneNode> make_node(std::shared_ptr<model::MeshNode> mesh, const base::Matrix& placement,
                                      std::uint8_t kind) {
-  if (kind == model::kKindActinia) return std::make_unique<Anemone>(std::move(mesh), placement, kind);
-  return std::make_unique<SceneNode>(std::move(mesh), placement, kind);
+  switch (kind) {
+    case model::kKindAnimated:
+      return std::make_unique<AnimatedNode>(std::move(mesh), placement, kind);
+    case model::kKindDeforming:
+      return std::make_unique<DeformingNode>(std::move(mesh), placement, kind);
+    case model::kKindActinia:
+      return std::make_unique<Anemone>(std::move(mesh), placement, kind);
+    default:
+      return std::make_unique<SceneNode>(std::move(mesh), placement, kind);
+  }
 }
 
 std::string scene_folder() { return std::string(render::program_folder().str()) + "Scene/"; }

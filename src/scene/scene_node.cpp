@@ -9,6 +9,8 @@ SceneNode::SceneNode(std::shared_ptr<model::MeshNode> mesh, const base::Matrix& 
   refresh_parts();
 }
 
+SceneNode::~SceneNode() = default;
+
 void SceneNode::refresh_parts() {
   parts_.clear();
   has_transparent_ = false;
@@ -21,7 +23,7 @@ void SceneNode::refresh_parts() {
   while (!stack.empty()) {
     auto [node, parent] = stack.back();
     stack.pop_back();
-    const base::Matrix world = node->local_matrix * parent;
+    const base::Matrix world = local_of(*node) * parent;
     if (node->has_geometry && node->vertex_count > 0 && node->index_count > 0 &&
         (!is_anemone() || node == body)) {
       parts_.push_back(Part{node, world, std::nullopt});
@@ -33,6 +35,7 @@ void SceneNode::refresh_parts() {
 }
 
 void SceneNode::refresh_light(const render::Light& light) {
+  light_ = light;
   for (Part& part : parts_) {
     const std::optional<base::Matrix> inverse = base::inverse(part.world);
     part.light_in_model = inverse ? render::light_in_model(light, *inverse) : std::nullopt;

@@ -24,9 +24,18 @@ class SceneNode : public model::ModelObject {
     const model::MeshNode* node = nullptr;
     base::Matrix world;
     std::optional<base::Vec3> light_in_model;
+    // The object's own copy of the node's vertices (its deformers move
+    // them), else nullptr: the mesh's own are drawn.
+    const model::DeviceBuffer* own_vertices = nullptr;
+    // A skinned node's bone palette, bones to the world (at most 20
+    // matrices), and the blend weights each vertex stores; nullptr: the
+    // node draws rigidly with `world`.
+    const std::vector<base::Matrix>* palette = nullptr;
+    int blend_weights = 0;
   };
 
   SceneNode(std::shared_ptr<model::MeshNode> mesh, const base::Matrix& placement, std::uint8_t kind);
+  ~SceneNode() override;
 
   NodeEffect effect() const { return kind() == 1 ? NodeEffect::ModelBlend : NodeEffect::Model; }
   bool is_anemone() const { return kind() == model::kKindActinia; }
@@ -47,9 +56,18 @@ class SceneNode : public model::ModelObject {
   // its "body" frame.
   const model::MeshNode* obstacle_node() const;
 
+ protected:
+  // The local matrix a node of the mesh has in this object: the mesh's own
+  // unless the object animates its own copy.
+  virtual const base::Matrix& local_of(const model::MeshNode& node) const { return node.local_matrix; }
+  std::vector<Part>& mutable_parts() { return parts_; }
+  // The light last given to refresh_light.
+  const std::optional<render::Light>& light() const { return light_; }
+
  private:
   std::vector<Part> parts_;
   bool has_transparent_ = false;
+  std::optional<render::Light> light_;
 };
 
 }  // namespace scene

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/matrix.h"
+#include "render/skin_palette.h"
 #include "scene/anemone.h"
 
 namespace scene {
@@ -12,9 +13,11 @@ namespace scene {
 SceneRenderer::SceneRenderer(render::RenderDevices& devices, render::EffectPools& pools)
     : devices_(devices),
       tentacles_(devices, pools),
+      pools_(pools),
       model_(devices, pools),
       model_blend_(devices, pools),
-      actinia_(devices, pools) {}
+      actinia_(devices, pools),
+      skin_(devices, pools) {}
 
 bool SceneRenderer::load(std::string_view program_folder, int shader_level) {
   const bool model = render::load_object_effect(model_, program_folder, "BWModel", false, shader_level);
@@ -22,6 +25,7 @@ bool SceneRenderer::load(std::string_view program_folder, int shader_level) {
   if (render::load_object_effect(actinia_, program_folder, "Actinia", false, shader_level)) {
     bind_tentacle_slots(actinia_);
   }
+  render::load_object_effect(skin_, program_folder, "BWModelSkin", false, shader_level);
   return model;
 }
 
@@ -29,6 +33,7 @@ void SceneRenderer::release() {
   model_.release();
   model_blend_.release();
   actinia_.release();
+  skin_.release();
 }
 
 render::EffectSet& SceneRenderer::effect_for(const SceneNode& object) {
@@ -40,13 +45,25 @@ template <class DrawPart>
 void SceneRenderer::draw_parts(render::SharedConstants& constants, const SceneNode& object, DrawPart draw) {
   gfx::Device* device = devices_.current_device();
   if (device == nullptr) return;
-  render::EffectSet& effect = effect_for(object);
-  const std::size_t passes = effect.pass_count();
+  render::EffectSet& rigid = effect_for(object);
   for (const SceneNode::Part& part : object.parts()) {
-    if (!part.node->bind_geometry(*device)) continue;
-    constants.set_object(part.world, part.light_in_model);
+    const bool bound = part.own_vertices != nullptr ? part.node->bind_geometry(*device, *part.own_vertices)
+                                                    : part.node->bind_geometry(*device);
+    if (!bound) continue;
+    render::EffectSet* effect = &rigid;
+    render::EffectPool* pool = part.palette != nullptr ? pools_.pool_for(device) : nullptr;
+    if (pool != nullptr && skin_.has_instance() && !part.palette->empty()) {
+      // The palette carries the vertices to the world.
+      effect = &skin_;
+      const base::Matrix identity = base::identity();
+      constants.set_object(identity, constants.light_in_model(identity));
+      render::write_skin_palette(*pool, *part.palette, part.blend_weights);
+    } else {
+      constants.set_object(part.world, part.light_in_model);
+    }
+    const std::size_t passes = effect->pass_count();
     for (std::size_t pass = 0; pass < passes; ++pass) {
-      if (!effect.begin_pass(pass)) continue;
+      if (!effect->begin_pass(pass)) continue;
       draw(*device, *part.node);
     }
   }
@@ -131,8 +148,10 @@ void SceneRenderer::draw_plain(render::SharedConstants& constants, const std::ve
   // Every subset in the line colour, through the effects' line technique.
   const std::size_t model_technique = model_.current_technique_slot();
   const std::size_t blend_technique = model_blend_.current_technique_slot();
+  const std::size_t skin_technique = skin_.current_technique_slot();
   model_.select_technique(render::kObjTechniqueLine, false);
   model_blend_.select_technique(render::kObjTechniqueLine, false);
+  skin_.select_technique(render::kObjTechniqueLine, false);
   for (const SceneNode* object : objects) {
     draw_parts(constants, *object,
                [](gfx::Device& device, const model::MeshNode& node) { node.draw_raw(device, false); });
@@ -142,6 +161,7 @@ void SceneRenderer::draw_plain(render::SharedConstants& constants, const std::ve
   }
   model_.select_technique(model_technique, false);
   model_blend_.select_technique(blend_technique, false);
+  skin_.select_technique(skin_technique, false);
 }
 
 }  // namespace scene

@@ -12,10 +12,13 @@
 namespace scene {
 
 // Draws the scene's objects through their object effects: "BWModel" for
-// most nodes, "BWModelBlend" for nodes of kind 1, and "Actinia" for the
-// anemone's tentacles, which draw with the opaque subsets. Opaque subsets go
-// first, near to far so that the depth test spares the pixels hidden behind
-// nearer objects; objects with transparent subsets then draw far to near.
+// most nodes, "BWModelBlend" for nodes of kind 1, "BWModelSkin" for the
+// skinned nodes of animated objects (each with its bone palette), and
+// "Actinia" for the anemone's tentacles, which draw with the opaque subsets.
+// Opaque subsets go first, near to far so that the depth test spares the
+// pixels hidden behind nearer objects; objects with transparent subsets then
+// draw far to near. A part an object deforms draws from the object's own
+// vertices.
 class SceneRenderer {
  public:
   SceneRenderer(render::RenderDevices& devices, render::EffectPools& pools);
@@ -61,9 +64,11 @@ class SceneRenderer {
 
   render::RenderDevices& devices_;
   TentacleRenderer tentacles_;
+  render::EffectPools& pools_;
   render::EffectSet model_;
   render::EffectSet model_blend_;
   render::EffectSet actinia_;
+  render::EffectSet skin_;
   std::vector<const SceneNode*> order_;
   std::vector<const SceneNode*> opaque_order_;
   struct SortKey {
