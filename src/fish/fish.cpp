@@ -8,6 +8,7 @@
 #include "base/crt_random.h"
 #include "fish/school_steering.h"
 #include "fish/swim_context.h"
+#include "platform/vertex_format.h"
 #include "scene/camera.h"
 
 namespace fish {
@@ -68,6 +69,18 @@ bool find_named_point(const model::MeshNode& node, const base::Matrix& parent, b
   return false;
 }
 
+// The body's bone blend of every vertex, written into each frame of the
+// model that has the blend fields; frames without them keep their bytes.
+void write_model_blends(model::MeshNode& root, std::span<const BoneRest> bones) {
+  model::for_each_node(root, [&](model::MeshNode& node) {
+    if (!node.has_geometry || node.vertex_count == 0) return;
+    const std::optional<gfx::VertexLayout> layout = gfx::decode_vertex_format(node.fvf);
+    if (!layout || layout->stride != node.vertex_size) return;
+    std::span<std::uint8_t> bytes(node.vertices.data(), node.vertices.size());
+    if (write_vertex_blends(bytes, node.vertex_count, *layout, bones)) node.vertices.changed();
+  });
+}
+
 }  // namespace
 
 Fish::Fish(int kind_number, bool dweller, std::shared_ptr<model::MeshNode> mesh,
@@ -83,11 +96,14 @@ Fish::Fish(int kind_number, bool dweller, std::shared_ptr<model::MeshNode> mesh,
     base_length = 2.0f * (std::isfinite(model->radius) ? model->radius : 0.0f);
   }
   body.build_body(model_min_, model_max_, attributes ? body_parameters(*attributes) : BodyParameters{});
+  if (model) write_model_blends(*model, body.bone_rests());
   find_mouth();
   drives = Drives::fresh(random);
   tick_period = fresh_tick_period(random);
   set_scale(1.0f);
   make_behaviours();
+  // After the drives: the deformers' own draws come last.
+  deformers.AttachDeformers(model);
 }
 
 Fish::Fish(const Fish& prototype, base::CrtRandom& random)
@@ -105,6 +121,8 @@ Fish::Fish(const Fish& prototype, base::CrtRandom& random)
   tick_period = fresh_tick_period(random);
   set_scale(1.0f);
   make_behaviours();
+  // After the drives: the deformers' own draws come last.
+  deformers.AttachDeformers(model);
 }
 
 Fish::~Fish() = default;
@@ -243,6 +261,8 @@ void Fish::update(float dt) {
   top_of_view_check(*this, context.camera);
   if (!held) body.update_body(motion, dt, context.smoothed_dt);
   update_mouth();
+  deformers.UpdateDeformers(dt);
+  deformers.FollowSpeed(motion.speed);
   visible = context.camera == nullptr || context.camera->box_visible(base::identity(), box_corners());
 }
 

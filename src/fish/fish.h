@@ -8,6 +8,7 @@
 #include "base/vector.h"
 #include "fish/behaviour.h"
 #include "fish/body_motion.h"
+#include "fish/fish_deformers.h"
 #include "fish/fish_kind.h"
 #include "fish/obstacle.h"
 #include "fish/school_neighbours.h"
@@ -37,7 +38,9 @@ class Fish {
   static constexpr float kMaxSpeed = 1.2f;
 
   // A fish of a kind not seen before: the body is built from the model's
-  // box and the attributes; the mouth is the frame whose name holds "mo".
+  // box and the attributes (which writes every vertex's bone blend into the
+  // model); the mouth is the frame whose name holds "mo". Every fish gets
+  // its own part deformers.
   Fish(int kind, bool dweller, std::shared_ptr<model::MeshNode> model,
        std::shared_ptr<const FishKindAttributes> attributes, SwimContext& context, base::CrtRandom& random);
   // A fish of the same kind as `prototype`, sharing its model, attributes,
@@ -52,8 +55,8 @@ class Fish {
   // Puts the fish at `transform` at rest, at normal speed limit.
   void place(const base::Matrix& transform);
 
-  // One frame: behaviour, drive clock, top-of-view check, body, mouth and
-  // visibility.
+  // One frame: behaviour, drive clock, top-of-view check, body, mouth,
+  // part deformers and visibility.
   void update(float dt);
 
   // --- behaviours
@@ -106,6 +109,7 @@ class Fish {
 
   // --- motion
   BodyMotion body;
+  FishDeformers deformers;
   MotionState motion;
   bool held = false;  // a bite moves the fish; its own body pauses
 

@@ -14,6 +14,7 @@
 #include "fish/body_bones.h"
 #include "fish/fish_kind.h"
 #include "forge/fishes/fish_content.h"
+#include "model/deformer_set.h"
 #include "model/mesh_reader.h"
 #include "model/mesh_texture.h"
 #include "model/x_file.h"
@@ -267,6 +268,10 @@ TEST_F(FishContentTest, TheDeformerListNamesFramesOfTheModel) {
     const std::vector<std::uint8_t>& eyes = by_frame["eyes"].record;
     EXPECT_LT(real_at(eyes, 5), 0.0f);
     EXPECT_GT(real_at(eyes, 8), 0.0f);
+    // The program binds every entry to a control that moves its frame.
+    const model::DeformerSet set(std::shared_ptr<model::MeshNode>(root->clone_tree()));
+    ASSERT_EQ(set.controls().size(), list->size());
+    for (const model::PartControl& control : set.controls()) EXPECT_TRUE(control.active()) << int{control.part()};
   }
 }
 
