@@ -12,6 +12,7 @@ void ChaseBehaviour::enter(const BehaviourArgument& argument) {
   f.drives.energy = 0.0f;
   add_push(f, f.forward() * 1.2f);
   f.motion.max_speed = 2.16f;
+  f.deformers.SetMorphWeights(0.0f, 0.0f);
   if (chased_ != nullptr) {
     BehaviourArgument flee;
     flee.fish = &f;
@@ -58,6 +59,7 @@ void FleeBehaviour::enter(const BehaviourArgument& argument) {
   chaser_ = argument.fish != &f ? argument.fish : nullptr;
   f.motion.max_speed = 2.4f;
   f.drives.energy -= (random_spread() * 0.01f + 0.03f) * f.drives.drive_rate;
+  f.deformers.SetMorphWeights(0.0f, 0.0f);
 }
 
 void FleeBehaviour::update(float) {
@@ -73,6 +75,7 @@ void FleeBehaviour::update(float) {
 void FleeBehaviour::leave() {
   Fish& f = fish();
   f.motion.max_speed = Fish::kMaxSpeed;
+  f.deformers.SetMorphWeights(0.0f, 0.0f);
   Fish* chaser = chaser_;
   chaser_ = nullptr;
   if (chaser != nullptr && chaser->state() == kChase && chaser->current()->partner() == &f) {

@@ -16,6 +16,7 @@ void NibbleBehaviour::enter(const BehaviourArgument& argument) {
   f.body.finish_turn();
   clear_motion(f);
   f.body.clear_chain();
+  mouth_ = f.deformers.mouth();
   timer_ = -99.0f;
   stroke_ = 0.0f;
 }
@@ -47,6 +48,11 @@ void NibbleBehaviour::update(float dt) {
       return;
     }
   }
+  if (stroke_ < 0.0f) {
+    if (timer_ >= 0.0f) f.deformers.HoldFins(0.5f - stroke_);
+    // Nibbling keeps the mouth working: it does not linger open.
+    if (mouth_ != nullptr && mouth_->holding_middle()) FishDeformers::cut_mouth_hold(mouth_, random_spread() + 2.0f);
+  }
   const BodyClock& burst = f.body.burst_clock();
   if (burst.running() && burst.duration > 0.0) {
     const float along = static_cast<float>(std::sin(burst.elapsed / burst.duration * 3.1415927));
@@ -57,6 +63,8 @@ void NibbleBehaviour::update(float dt) {
 void NibbleBehaviour::leave() {
   Fish& f = fish();
   f.body.finish_burst();
+  f.deformers.ReleaseFins();
+  mouth_ = nullptr;
   if (zone_ != nullptr && zone_->nibbler == &f) zone_->nibbler = nullptr;
   zone_ = nullptr;
 }

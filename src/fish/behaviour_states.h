@@ -2,6 +2,7 @@
 
 #include "base/vector.h"
 #include "fish/behaviour.h"
+#include "model/part_instance.h"
 
 namespace fish {
 
@@ -137,6 +138,7 @@ class NibbleBehaviour : public Behaviour {
 
  private:
   HidingZone* zone_ = nullptr;
+  model::PartInstance* mouth_ = nullptr;
   float timer_ = 0.0f;
   float stroke_ = 0.0f;
 };

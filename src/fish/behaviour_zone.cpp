@@ -303,10 +303,12 @@ void RubInZoneBehaviour::update(float dt) {
     next.m[2][2] = turned.z;
     body.set_body_frame(next, dt);
   }
+  f.deformers.HoldFins(std::fabs(amplitude_) + 0.5f);
 }
 
 void RubInZoneBehaviour::leave() {
   fish().body.finish_burst();
+  fish().deformers.ReleaseFins();
   zone_ = nullptr;
 }
 

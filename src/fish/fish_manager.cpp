@@ -229,6 +229,7 @@ int FishManager::ClickAt(float x, float y) {
     const float r3 = random_.unit();
     const float r4 = random_.unit();
     f->body.start_turn(angle, (r3 - r4) * 0.1f + 0.4f, true);
+    f->deformers.SetMorphWeights(0.0f, 0.0f);
     ++startled;
   }
   return startled;

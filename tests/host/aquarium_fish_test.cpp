@@ -67,13 +67,19 @@ TEST(AquariumFish, AClickOnAFishStartlesItAndOnOpenWaterNone) {
   const gfx::Viewport view = camera.viewport();
   ASSERT_GT(view.width, 0);
   // The screen point of the first fish's body centre, relative to the view.
-  const fish::Fish& target = *app.aquarium().fish().fish()[0];
+  fish::Fish& target = *app.aquarium().fish().fish()[0];
+  // Its speed-driven morphs (the dorsal fin) are well under way.
+  target.deformers.SetMorphWeights(0.8f, 0.0f);
+  ASSERT_FALSE(target.deformers.active_morphs().empty());
   const base::Vec4 clip = base::transform(target.centre(), camera.view_projection());
   ASSERT_GT(clip.w, 0.0f);
   const int x = static_cast<int>((clip.x / clip.w + 1.0f) * 0.5f * static_cast<float>(view.width));
   const int y = static_cast<int>((1.0f - clip.y / clip.w) * 0.5f * static_cast<float>(view.height));
   EXPECT_GE(app.aquarium().startle_fish_at(x, y), 1);
   EXPECT_EQ(target.drives.energy, 0.0f) << "a startled fish loses its energy";
+  for (const model::PartInstance* morph : target.deformers.active_morphs()) {
+    EXPECT_EQ(morph->morph_weight, 0.0f) << "a startled fish raises its fin at once";
+  }
   EXPECT_EQ(app.aquarium().startle_fish_at(2, view.height - 2), 0) << "the sand in a corner";
 }
 
