@@ -92,6 +92,7 @@ void BiteBehaviour::enter(const BehaviourArgument& argument) {
   end_ = item_->position;
   const base::Vec3 to_item = end_ - start_;
   duration_ = base::length(to_item) / (std::max(0.0f, f.motion.speed) * f.length + 2.0f);
+  f.deformers.PlayMouth(duration_);
   f.held = true;
   f.motion.velocity = base::normalize(to_item) * f.motion.speed;
 }
@@ -150,6 +151,9 @@ void ChewBehaviour::update(float dt) {
     finish();
     return;
   }
+  // The mouth keeps working while the fish chews: it does not linger open.
+  model::PartInstance* mouth = f.deformers.mouth();
+  if (mouth != nullptr && mouth->holding_middle()) FishDeformers::cut_mouth_hold(mouth, random_spread() + 2.0f);
   if (!swallow_ && timer_ < 1.0f && !spat_) {
     spat_ = true;
     base::CrtRandom& random = base::crt_rand();
