@@ -1,11 +1,11 @@
 #include "fish/fish_renderer.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 
 #include "model/mesh_texture.h"
 #include "render/shared_params.h"
+#include "render/skin_palette.h"
 
 namespace fish {
 namespace {
@@ -32,6 +32,13 @@ class BumpMapBinder final : public model::MaterialBinder {
     device.set_texture(kBumpMapStage, bump_map_of(material, device));
   }
 };
+
+// A frame this fish's deformers move draws from the fish's own copy, which
+// uploads what changed since it last drew; every other frame from the model.
+bool bind_own_or_shared(const model::MeshNode& node, gfx::Device& device, const model::PartInstances* own_frames) {
+  const model::DeviceBuffer* own = own_frames != nullptr ? own_frames->vertices_of(node.handle()) : nullptr;
+  return own != nullptr ? node.bind_geometry(device, *own) : node.bind_geometry(device);
+}
 
 bool has_transparent(const model::MeshNode& node) {
   return std::min<std::size_t>(node.transparent_count, node.draw_order.size()) > 0;
@@ -61,34 +68,34 @@ void FishRenderer::release() {
 }
 
 void FishRenderer::draw(render::SharedConstants& constants, const model::MeshNode& model,
-                        std::span<const base::Matrix> palette) {
+                        std::span<const base::Matrix> palette, const model::PartInstances* own_frames) {
   gfx::Device* device = devices_.current_device();
   if (device == nullptr || palette.empty() || !plain_.has_instance()) return;
   set_skin_constants(constants, palette);
-  draw_nodes(model, Pass::Opaque);
+  draw_nodes(model, Pass::Opaque, own_frames);
   // Texels that are nearly clear write no depth, so fin edges do not hide
   // what lies behind them.
   device->set_render_state(gfx::RenderState::AlphaTestEnable, 1);
   device->set_render_state(gfx::RenderState::AlphaFunc, gfx::kCompareGreater);
   device->set_render_state(gfx::RenderState::AlphaRef, 8);
-  draw_nodes(model, Pass::Transparent);
+  draw_nodes(model, Pass::Transparent, own_frames);
   device->set_render_state(gfx::RenderState::AlphaTestEnable, 0);
 }
 
 void FishRenderer::draw_lines(render::SharedConstants& constants, const model::MeshNode& model,
-                              std::span<const base::Matrix> palette) {
+                              std::span<const base::Matrix> palette, const model::PartInstances* own_frames) {
   gfx::Device* device = devices_.current_device();
   if (device == nullptr || palette.empty() || !plain_.has_instance()) return;
   set_skin_constants(constants, palette);
   const std::size_t technique = plain_.current_technique_slot();
   plain_.select_technique(render::kObjTechniqueLine, false);
-  draw_node_lines(model);
+  draw_node_lines(model, own_frames);
   plain_.select_technique(technique, false);
 }
 
-void FishRenderer::draw_node_lines(const model::MeshNode& node) {
+void FishRenderer::draw_node_lines(const model::MeshNode& node, const model::PartInstances* own_frames) {
   gfx::Device& device = *devices_.current_device();
-  if (node.has_geometry && node.bind_geometry(device)) {
+  if (node.has_geometry && bind_own_or_shared(node, device, own_frames)) {
     const std::size_t passes = plain_.pass_count();
     for (std::size_t index = 0; index < passes; ++index) {
       if (plain_.begin_pass(index)) node.draw_raw(device, false);
@@ -96,7 +103,7 @@ void FishRenderer::draw_node_lines(const model::MeshNode& node) {
   }
   for (const model::MeshNode* child = node.first_child.get(); child != nullptr;
        child = child->next_sibling.get()) {
-    draw_node_lines(*child);
+    draw_node_lines(*child, own_frames);
   }
 }
 
@@ -107,32 +114,22 @@ void FishRenderer::set_skin_constants(render::SharedConstants& constants,
   constants.set_object(identity, constants.light_in_model(identity));
   constants.set_view_position(constants.camera_position());
   render::EffectPool* pool = pools_.pool_for(devices_.current_device());
-  if (pool == nullptr) return;
-  pool->write(render::kSlotModelInvert, std::span<const float>(&identity.m[0][0], 16));
-  // Slots past the fish's bones repeat its last bone, so a vertex naming a
-  // bone the body lacks stays on this fish instead of taking a matrix left
-  // by whatever drew before.
-  std::array<base::Matrix, render::kSkinPaletteSize> full;
-  const std::size_t count = std::min(palette.size(), full.size());
-  std::copy_n(palette.begin(), count, full.begin());
-  std::fill(full.begin() + static_cast<std::ptrdiff_t>(count), full.end(), palette[count - 1]);
-  pool->write(render::kSlotSkinPalettes, std::span<const float>(&full[0].m[0][0], full.size() * 16));
-  pool->write_int(render::kSlotSkinBones, kBlendWeightsPerVertex);
+  if (pool != nullptr) render::write_skin_palette(*pool, palette, kBlendWeightsPerVertex);
 }
 
-void FishRenderer::draw_nodes(const model::MeshNode& node, Pass pass) {
-  draw_node(node, pass);
+void FishRenderer::draw_nodes(const model::MeshNode& node, Pass pass, const model::PartInstances* own_frames) {
+  draw_node(node, pass, own_frames);
   for (const model::MeshNode* child = node.first_child.get(); child != nullptr;
        child = child->next_sibling.get()) {
-    draw_nodes(*child, pass);
+    draw_nodes(*child, pass, own_frames);
   }
 }
 
-void FishRenderer::draw_node(const model::MeshNode& node, Pass pass) {
+void FishRenderer::draw_node(const model::MeshNode& node, Pass pass, const model::PartInstances* own_frames) {
   if (!node.has_geometry) return;
   if (pass == Pass::Opaque ? !has_opaque(node) : !has_transparent(node)) return;
   gfx::Device& device = *devices_.current_device();
-  if (!node.bind_geometry(device)) return;
+  if (!bind_own_or_shared(node, device, own_frames)) return;
   render::EffectSet& effect = effect_for(node, device);
   BumpMapBinder bump_maps;
   model::DrawContext context{device, &effect == &bump_ ? &bump_maps : nullptr};

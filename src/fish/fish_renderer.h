@@ -5,6 +5,7 @@
 
 #include "base/matrix.h"
 #include "model/mesh_node.h"
+#include "model/part_instances.h"
 #include "render/effect_set.h"
 #include "render/shared_constants.h"
 
@@ -30,21 +31,22 @@ class FishRenderer {
   // Draws one fish on the current device: every node of its model tree that
   // has geometry, the opaque subsets of all nodes first and then the
   // transparent ones, skinned by the palette (model space to world space;
-  // at most 20 matrices are taken). An empty palette draws nothing.
+  // at most 20 matrices are taken). An empty palette draws nothing. The
+  // frames the fish's own deformers move draw from its copies of them.
   void draw(render::SharedConstants& constants, const model::MeshNode& model,
-            std::span<const base::Matrix> palette);
+            std::span<const base::Matrix> palette, const model::PartInstances* own_frames = nullptr);
   // The same fish as lines in the line colour (the wireframe view): every
   // subset through the line technique, without materials.
   void draw_lines(render::SharedConstants& constants, const model::MeshNode& model,
-                  std::span<const base::Matrix> palette);
+                  std::span<const base::Matrix> palette, const model::PartInstances* own_frames = nullptr);
 
  private:
   enum class Pass { Opaque, Transparent };
 
   void set_skin_constants(render::SharedConstants& constants, std::span<const base::Matrix> palette);
-  void draw_nodes(const model::MeshNode& node, Pass pass);
-  void draw_node(const model::MeshNode& node, Pass pass);
-  void draw_node_lines(const model::MeshNode& node);
+  void draw_nodes(const model::MeshNode& node, Pass pass, const model::PartInstances* own_frames);
+  void draw_node(const model::MeshNode& node, Pass pass, const model::PartInstances* own_frames);
+  void draw_node_lines(const model::MeshNode& node, const model::PartInstances* own_frames);
   render::EffectSet& effect_for(const model::MeshNode& node, gfx::Device& device);
 
   render::RenderDevices& devices_;

@@ -65,8 +65,10 @@ void AquariumScene::release_meshes() {
   if (devices_ == nullptr) return;
   for (gfx::Device* device : devices_->devices) {
     for (scene::SceneNode* object : scene_.objects()) object->release_device(*device);
-    for (const fish::Fish* one : fish_.fish()) {
+    for (fish::Fish* one : fish_.fish()) {
       if (one->model) one->model->release_device(*device);
+      // Each fish's own copies of the frames its deformers move.
+      one->deformers.parts().release_device(*device);
     }
   }
 }
@@ -220,7 +222,9 @@ void AquariumScene::draw(bool wireframe, float frame_seconds, std::optional<gfx:
     constants_->set_line_colour(kWireframeColour);
     renderer_->draw_plain(*constants_, scene_.objects());
     for (const fish::Fish* one : fish_.fish()) {
-      if (one->model && one->visible) fish_renderer_->draw_lines(*constants_, *one->model, one->body.skin_palette());
+      if (one->model && one->visible) {
+        fish_renderer_->draw_lines(*constants_, *one->model, one->body.skin_palette(), &one->deformers.parts());
+      }
     }
     draw_particles(true);
     device->set_render_state(gfx::RenderState::FillMode, gfx::kFillSolid);
@@ -288,7 +292,7 @@ void AquariumScene::draw_objects_and_fish(const std::vector<scene::SceneNode*>& 
   const auto draw_fish_beyond = [&](float depth) {
     for (; next_fish < fish_by_depth_.size() && fish_by_depth_[next_fish].first > depth; ++next_fish) {
       const fish::Fish& one = *fish_by_depth_[next_fish].second;
-      fish_renderer_->draw(*constants_, *one.model, one.body.skin_palette());
+      fish_renderer_->draw(*constants_, *one.model, one.body.skin_palette(), &one.deformers.parts());
     }
   };
   for (const scene::SceneNode* object : renderer_->draw_order(objects, backdrop_count, eye)) {

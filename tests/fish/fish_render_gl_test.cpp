@@ -14,10 +14,12 @@
 #include "base/matrix.h"
 #include "base/png.h"
 #include "fish/body_motion.h"
+#include "fish/fish_deformers.h"
 #include "fish/fish_kind.h"
 #include "fish/fish_model.h"
 #include "fish/fish_renderer.h"
 #include "model/mesh_library.h"
+#include "model/morph_group.h"
 #include "render/package_reader.h"
 #include "render/shared_constants.h"
 #include "support/gl_window.h"
@@ -142,10 +144,27 @@ class FishRenderGl : public testing::Test {
 
   gfx::Image draw(std::span<const Matrix> palette) { return draw_with(renderer_, palette); }
 
-  gfx::Image draw_with(fish::FishRenderer& renderer, std::span<const Matrix> palette) {
+  gfx::Image draw_with(fish::FishRenderer& renderer, std::span<const Matrix> palette,
+                       const model::PartInstances* own_frames = nullptr) {
     gl_.device->clear(gfx::kClearTarget | gfx::kClearZBuffer, kBackground, 1.0f, 0);
-    renderer.draw(constants_, *fish_, palette);
+    renderer.draw(constants_, *fish_, palette, own_frames);
     return gl_.device->read_back();
+  }
+
+  // The camera close to the head, from the front and a little to the left.
+  void look_at_the_head() {
+    const Vec3 head{0.0f, (fish_->box.min.y + fish_->box.max.y) * 0.5f, -0.1f * length_};
+    const Vec3 eye = head + Vec3{-0.35f * length_, 0.05f * length_, 0.45f * length_};
+    const Matrix view = base::look_at_lh(eye, head, {0, 1, 0});
+    view_projection_ = view * projection_;
+    constants_.set_camera(view, base::inverse(view).value(), projection_);
+  }
+
+  // The screen pixel of a world point (row 0 at the top).
+  std::pair<int, int> pixel_of(const Vec3& point) const {
+    const base::Vec4 clip = base::transform(point, view_projection_);
+    return {static_cast<int>((clip.x / clip.w * 0.5f + 0.5f) * kWidth),
+            static_cast<int>((0.5f - clip.y / clip.w * 0.5f) * kHeight)};
   }
 
   // The screen column of a world point.
@@ -227,6 +246,70 @@ TEST_F(FishRenderGl, APaletteShorterThanTheModelsBonesKeepsEveryVertexOnTheFish)
   draw(elsewhere);
   const Matrix one[] = {rigid()};
   EXPECT_EQ(differing_pixels(draw(one), expected), 0);
+}
+
+TEST_F(FishRenderGl, OfTwoFishOfOneKindOnlyTheBitingOneOpensItsMouth) {
+  look_at_the_head();
+  // Two fish on the shared model, each with a generator of the same seed:
+  // everything their deformers move matches until one of them bites. Two
+  // seconds first, so the mouth each fish opens when it is made has closed.
+  base::CrtRandom biting_random(9);
+  base::CrtRandom idle_random(9);
+  fish::FishDeformers biting(biting_random);
+  fish::FishDeformers idle(idle_random);
+  biting.AttachDeformers(fish_);
+  idle.AttachDeformers(fish_);
+  const auto run = [&](float seconds) {
+    for (float t = 0.0f; t < seconds; t += kFrame) {
+      biting.UpdateDeformers(kFrame);
+      idle.UpdateDeformers(kFrame);
+    }
+  };
+  run(2.0f);
+  biting.PlayMouth(0.15f);
+  run(0.2f);
+  ASSERT_TRUE(biting.mouth()->holding_middle()) << "the biting fish holds its mouth open";
+
+  const std::vector<Matrix> whole(body_.skin_palette().size(), rigid());
+  const gfx::Image idle_first = draw_with(renderer_, whole, &idle.parts());
+  const gfx::Image open = draw_with(renderer_, whole, &biting.parts());
+  const gfx::Image idle_again = draw_with(renderer_, whole, &idle.parts());
+  save(open, "fish_mouth_open.png");
+  save(idle_first, "fish_mouth_closed.png");
+  EXPECT_EQ(differing_pixels(idle_first, idle_again), 0) << "the other fish's open mouth shows on this one";
+
+  // Where the lips lie, closed or open, on the screen.
+  const model::MeshNode* lips = fish_->find("lips");
+  ASSERT_NE(lips, nullptr);
+  const model::MorphGroup* group = model::morph_group_of(fish_->morph_groups, lips->handle());
+  ASSERT_NE(group, nullptr);
+  int left = kWidth;
+  int right = -1;
+  int top = kHeight;
+  int bottom = -1;
+  for (const auto& frame : group->frames) {
+    for (const Vec3& p : frame) {
+      const auto [x, y] = pixel_of(base::transform_coord(p, rigid()));
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  constexpr int kMargin = 3;
+  int inside = 0;
+  int outside = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      if (open.pixel(x, y) == idle_first.pixel(x, y)) continue;
+      const bool by_the_lips =
+          x >= left - kMargin && x <= right + kMargin && y >= top - kMargin && y <= bottom + kMargin;
+      (by_the_lips ? inside : outside) += 1;
+    }
+  }
+  EXPECT_GT(inside, 60) << "the open mouth is plain to see; lips at x " << left << ".." << right << ", y " << top
+                        << ".." << bottom;
+  EXPECT_EQ(outside, 0) << "nothing but the mouth differs";
 }
 
 TEST_F(FishRenderGl, NothingDrawsWithoutAPaletteOrWithoutTheEffect) {

@@ -2,12 +2,14 @@
 // the feeding timer, with the bubbles and specks of the tank, and checks
 // that the school stays sane: finite, in the box, within its speed limits,
 // apart, schooling, hiding, eating, with consistent bookkeeping of hunts,
-// claims and zones, and reproducible from its seed.
+// claims and zones and finite deformed parts, and reproducible from its seed.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "fish/obstacle.h"
 #include "fish/water_effects.h"
 #include "model/mesh_builder.h"
+#include "platform/vertex_format.h"
 #include "shipped_tank.h"
 #include "soak_clock.h"
 #include "tank_view.h"
@@ -50,10 +53,42 @@ struct SoakResult {
   fish::FoodPool::Tally food;
   int food_left = 0;
   std::uint64_t bubbles_drawn = 0;
+  // Deformed vertices checked, and those with a position or normal that is
+  // not a finite number.
+  std::uint64_t deformed_vertices = 0;
+  std::uint64_t broken_vertices = 0;
   std::vector<float> final_state;
 };
 
 bool finite(const base::Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Every vertex of every frame a fish's deformers move: positions and
+// normals (the first 12 bytes of a vertex, and 12 from the normal's
+// offset) must be finite.
+void check_deformed(const fish::FishManager& manager, SoakResult& result) {
+  for (const fish::Fish* f : manager.fish()) {
+    const model::PartInstances& parts = f->deformers.parts();
+    if (parts.set() == nullptr) continue;
+    for (std::size_t i = 0; i < parts.frame_count(); ++i) {
+      const std::span<const std::uint8_t> bytes = parts.frame_bytes(i);
+      const model::MeshNode& frame = *parts.set()->model()->node(parts.set()->deformed_frames()[i]);
+      const std::optional<gfx::VertexLayout> layout = gfx::decode_vertex_format(frame.fvf);
+      if (!layout) continue;
+      for (std::size_t at = 0; at + layout->stride <= bytes.size(); at += layout->stride) {
+        ++result.deformed_vertices;
+        float values[6] = {};
+        std::memcpy(values, bytes.data() + at, 12);
+        if (layout->normal_offset >= 0) std::memcpy(values + 3, bytes.data() + at + layout->normal_offset, 12);
+        for (float v : values) {
+          if (!std::isfinite(v)) {
+            ++result.broken_vertices;
+            break;
+          }
+        }
+      }
+    }
+  }
+}
 
 std::uint64_t broken_invariants(const fish::FishManager& manager) {
   std::uint64_t broken = 0;
@@ -172,6 +207,7 @@ SoakResult soak(double seconds) {
     for (int i = 0; i < fish::WaterEffects::kGroupCount; ++i) {
       result.bubbles_drawn += static_cast<std::uint64_t>(water.group(i).drawn());
     }
+    if (frame % 1000 == 0) check_deformed(manager, result);
 
     const std::span<fish::Fish* const> all = manager.fish();
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -206,6 +242,7 @@ SoakResult soak(double seconds) {
   }
   result.schooling_alignment = alignment_sums[0] / static_cast<double>(std::max<std::uint64_t>(1, alignment_counts[0]));
   result.other_alignment = alignment_sums[1] / static_cast<double>(std::max<std::uint64_t>(1, alignment_counts[1]));
+  check_deformed(manager, result);
   for (const fish::Fish* f : manager.fish()) {
     for (const base::Vec3& v : {f->position(), f->forward(), f->motion.velocity}) {
       result.final_state.insert(result.final_state.end(), {v.x, v.y, v.z});
@@ -230,6 +267,8 @@ TEST(SchoolSoak, DefaultPopulationStaysSaneForHalfAnHour) {
   EXPECT_EQ(r.non_finite, 0u);
   EXPECT_EQ(r.over_speed, 0u);
   EXPECT_EQ(r.broken_invariants, 0u);
+  EXPECT_GT(r.deformed_vertices, 0u) << "the shipped fish move their parts";
+  EXPECT_EQ(r.broken_vertices, 0u) << "deformed vertices that are not finite";
   EXPECT_LE(static_cast<double>(r.outside_box) / frames, 0.01) << r.outside_box << " fish frames outside";
   EXPECT_LE(static_cast<double>(r.close_pairs) / static_cast<double>(r.pair_frames), 0.01)
       << r.close_pairs << " close pair frames";
