@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
+#include <vector>
 
 #include "forge/fishes/mesh_parts.h"
 
@@ -32,19 +34,29 @@ struct LipRing {
 // Front rim, outer lip, the lip's inner side and the throat's rim.
 constexpr LipRing kRings[] = {
     {1.45f, 1.25f, 1.6f, 0.0f}, {1.2f, 1.1f, 0.55f, 0.45f}, {1.0f, 1.0f, 0.0f, 1.0f}, {0.7f, 0.7f, 0.3f, 0.9f}};
-constexpr int kRingCount = 4;
 
 base::Vec3 lips_centre(const BodyShape& shape) {
   const float half_height = shape.half_height(0.97f);
   return {0.0f, shape.centre(1.0f) - 0.3f * half_height, shape.nose_z() + 0.25f * half_height};
 }
 
+// The skin's rings come first, then the inner side's: the lip's inner ring
+// again and the throat's rim, drawn dark, so an open mouth shows a dark gap
+// from the side as well as from the front.
+constexpr int kSkinRings[] = {0, 1, 2};
+constexpr int kInnerRings[] = {2, 3};
+
 std::vector<PartVertex> lip_vertices(const BodyShape& shape, float open) {
   const float width = shape.kind().mouth_size * shape.length();
-  const float opening = width * (0.18f + 0.72f * open);
+  // Closed, a slit; open, the lips stand well apart.
+  const float opening = width * (0.18f + 1.7f * open);
   const base::Vec3 centre = lips_centre(shape);
   std::vector<PartVertex> vertices;
-  for (int ring = 0; ring < kRingCount; ++ring) {
+  std::vector<int> rings(std::begin(kSkinRings), std::end(kSkinRings));
+  rings.insert(rings.end(), std::begin(kInnerRings), std::end(kInnerRings));
+  for (std::size_t r = 0; r < rings.size(); ++r) {
+    const int ring = rings[r];
+    const bool inner = r >= std::size(kSkinRings);
     const LipRing& lip = kRings[ring];
     for (int j = 0; j <= kLipSegments; ++j) {
       const float u = static_cast<float>(j) / kLipSegments;
@@ -53,12 +65,14 @@ std::vector<PartVertex> lip_vertices(const BodyShape& shape, float open) {
       const float half_y = ring == 0 ? width * 0.9f : opening * lip.scale_y;
       const float x = std::sin(angle) * width * lip.scale_x * (ring == 0 ? 1.0f : 1.0f + 0.15f * open);
       const float y = -std::cos(angle) * half_y;
-      const float z = -lip.back * width + lip.forward * open * 0.5f * width;
+      const float z = -lip.back * width + lip.forward * open * 0.8f * width;
       const base::Vec3 radial = base::normalize(base::Vec3{std::sin(angle), -std::cos(angle), 0.0f});
       const base::Vec3 normal =
           ring < 2 ? base::normalize(radial + base::Vec3{0, 0, 0.6f}) : base::normalize(base::Vec3{0, 0, 1} - radial);
-      // The lips sample the skin at the nose, all around.
-      vertices.push_back({centre + base::Vec3{x, y, z}, normal, {u, 0.01f}});
+      // The lips sample the skin at the nose, all around; the inside takes
+      // the pupil's black.
+      const base::Vec2 uv = inner ? base::Vec2{0.5f, 0.5f} : base::Vec2{u, 0.01f};
+      vertices.push_back({centre + base::Vec3{x, y, z}, normal, uv});
     }
   }
   // The throat: a dark disc behind the lips, drawn with the pupil's black.
@@ -117,17 +131,20 @@ std::unique_ptr<model::MeshNode> make_lips(const BodyShape& shape, float open, c
   model::GeometryBuilder builder(kFishFvf);
   for (const PartVertex& v : vertices) builder.add_vertex(v.position, v.normal, v.uv);
   constexpr int kColumns = kLipSegments + 1;
-  builder.begin_subset(skin);
-  for (int ring = 0; ring + 1 < kRingCount; ++ring) {
+  const auto band = [&](int ring) {
     for (int j = 0; j < kLipSegments; ++j) {
       const auto a = static_cast<std::uint32_t>(ring * kColumns + j);
       const auto b = a + kColumns;
       add_facing_triangle(builder, vertices, 0, a, b, b + 1);
       add_facing_triangle(builder, vertices, 0, a, b + 1, a + 1);
     }
-  }
+  };
+  constexpr int kSkin = static_cast<int>(std::size(kSkinRings));
+  builder.begin_subset(skin);
+  for (int ring = 0; ring + 1 < kSkin; ++ring) band(ring);
   builder.begin_subset(throat);
-  const auto hub = static_cast<std::uint32_t>(kRingCount * kColumns);
+  band(kSkin);
+  const auto hub = static_cast<std::uint32_t>((kSkin + std::size(kInnerRings)) * kColumns);
   for (std::uint32_t j = 0; j < kLipSegments; ++j) add_facing_triangle(builder, vertices, 0, hub, hub + 1 + j, hub + 2 + j);
   return builder.build("lips");
 }
