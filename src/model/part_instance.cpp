@@ -258,10 +258,7 @@ bool PartInstance::holding_middle() const {
 
 void PartInstance::write_key(std::size_t key, VertexTarget& target) const {
   const MorphGroup& group = *control_->group();
-  const std::vector<base::Vec3>& frame = group.frames[keys_[key]];
-  for (const MorphGroup::Write& write : group.writes) {
-    if (write.point < frame.size()) target.write(write.offset, frame[write.point]);
-  }
+  write_morph_frame(group, group.frames[keys_[key]], target.bytes, &target.first, &target.end);
 }
 
 void PartInstance::write_blend(std::size_t from, std::size_t to, float h, VertexTarget& target) const {
