@@ -6,6 +6,15 @@
 #include "platform/ascii.h"
 
 namespace model {
+namespace {
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = platform::ascii_lower(c);
+  return out;
+}
+
+}  // namespace
 
 NodePose decompose(const base::Matrix& matrix) {
   NodePose pose;
@@ -38,6 +47,15 @@ AnimationController::AnimationController(const Limits& limits) : limits_(limits)
 
 bool AnimationController::register_set(std::shared_ptr<const KeyframedSet> set) {
   if (!set || sets_.size() >= limits_.max_sets) return false;
+  const std::size_t index = sets_.size();
+  for (auto& [name, animations] : animated_) animations.push_back(-1);
+  for (std::size_t a = 0; a < set->animation_count(); ++a) {
+    if (set->node_name(a).empty()) continue;
+    std::vector<std::int32_t>& animations = animated_[lower(set->node_name(a))];
+    animations.resize(index + 1, -1);
+    // The first animation of a name in a set drives it.
+    if (animations[index] < 0) animations[index] = static_cast<std::int32_t>(a);
+  }
   sets_.push_back(std::move(set));
   rebuild_bindings();
   return true;
@@ -57,43 +75,28 @@ const KeyframedSet* AnimationController::find_set(std::string_view name) const {
   return nullptr;
 }
 
-bool AnimationController::animated_by_a_set(std::string_view name) const {
-  for (const auto& set : sets_) {
-    for (std::size_t a = 0; a < set->animation_count(); ++a) {
-      if (!set->node_name(a).empty() && platform::equals_ignore_ascii_case(set->node_name(a), name)) return true;
-    }
-  }
-  return false;
-}
-
 bool AnimationController::register_output(std::string_view name, base::Matrix* target) {
   if (target == nullptr || name.empty() || outputs_.size() >= limits_.max_outputs) return false;
-  if (!animated_by_a_set(name)) return false;
-  for (const Output& output : outputs_) {
-    if (platform::equals_ignore_ascii_case(output.name, name)) return false;
-  }
+  std::string key = lower(name);
+  const auto animated = animated_.find(key);
+  if (animated == animated_.end() || output_names_.count(key) != 0) return false;
+  bindings_.insert(bindings_.end(), animated->second.begin(), animated->second.end());
   outputs_.push_back(Output{std::string(name), target, decompose(*target)});
-  rebuild_bindings();
+  output_names_.insert(std::move(key));
   return true;
 }
 
 void AnimationController::clear_outputs() {
   outputs_.clear();
+  output_names_.clear();
   bindings_.clear();
 }
 
 void AnimationController::rebuild_bindings() {
-  bindings_.assign(sets_.size() * outputs_.size(), -1);
-  for (std::size_t s = 0; s < sets_.size(); ++s) {
-    const KeyframedSet& set = *sets_[s];
-    for (std::size_t o = 0; o < outputs_.size(); ++o) {
-      for (std::size_t a = 0; a < set.animation_count(); ++a) {
-        if (!set.node_name(a).empty() && platform::equals_ignore_ascii_case(set.node_name(a), outputs_[o].name)) {
-          bindings_[s * outputs_.size() + o] = static_cast<std::int32_t>(a);
-          break;
-        }
-      }
-    }
+  bindings_.clear();
+  for (const Output& output : outputs_) {
+    const std::vector<std::int32_t>& animations = animated_.at(lower(output.name));
+    bindings_.insert(bindings_.end(), animations.begin(), animations.end());
   }
 }
 
@@ -192,7 +195,7 @@ void AnimationController::write_outputs() {
     for (std::size_t t = 0; t < tracks_.size(); ++t) {
       const Track& track = tracks_[t];
       if (!track.enabled || track.set < 0 || !(track.weight > 0.0f)) continue;
-      const std::int32_t animation = bindings_[static_cast<std::size_t>(track.set) * outputs + o];
+      const std::int32_t animation = bindings_[o * sets_.size() + static_cast<std::size_t>(track.set)];
       if (animation < 0) continue;
       NodePose pose = output.rest;
       sets_[static_cast<std::size_t>(track.set)]->sample(static_cast<std::size_t>(animation), track_ticks_[t], pose);
@@ -218,6 +221,7 @@ std::unique_ptr<AnimationController> AnimationController::clone() const {
   auto copy = std::make_unique<AnimationController>(limits_);
   copy->priority_blend = priority_blend;
   copy->sets_ = sets_;
+  copy->animated_ = animated_;
   copy->tracks_ = tracks_;
   copy->events_ = events_;
   copy->time_ = time_;

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/matrix.h"
@@ -67,6 +69,8 @@ class AnimationController {
   bool register_output(std::string_view name, base::Matrix* target);
   void clear_outputs();
   std::size_t output_count() const { return outputs_.size(); }
+  // Whether any registered set animates a node at all.
+  bool animates_nodes() const { return !animated_.empty(); }
 
   // --- tracks
   std::size_t track_count() const { return tracks_.size(); }
@@ -118,14 +122,19 @@ class AnimationController {
   float& value_of(Track& track, EventKind kind);
   // Moves an event on to the current time; true when it is complete.
   bool run_event(Event& event);
-  bool animated_by_a_set(std::string_view name) const;
   void rebuild_bindings();
   void write_outputs();
 
   Limits limits_;
   std::vector<std::shared_ptr<const KeyframedSet>> sets_;
+  // Every animated node name (lower-cased): its animation in each set, or
+  // -1; so registering outputs costs one look-up each, however large the
+  // tree and the sets.
+  std::unordered_map<std::string, std::vector<std::int32_t>> animated_;
   std::vector<Output> outputs_;
-  // For set s and output o: the set's animation of that output, or -1.
+  std::unordered_set<std::string> output_names_;  // lower-cased
+  // For output o and set s (o x sets + s): the set's animation of the
+  // output, or -1.
   std::vector<std::int32_t> bindings_;
   std::vector<Track> tracks_;
   std::vector<Event> events_;

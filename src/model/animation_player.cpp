@@ -90,16 +90,20 @@ void in_output_order(Node& tree, Visit visit) {
 void AnimationPlayer::register_outputs(MeshNode& tree) {
   if (!controller_) return;
   controller_->clear_outputs();
-  in_output_order(tree, [&](MeshNode& node) { controller_->register_output(node.name, &node.local_matrix); });
+  if (controller_->animates_nodes()) {
+    in_output_order(tree, [&](MeshNode& node) { controller_->register_output(node.name, &node.local_matrix); });
+  }
   advance(0.0f);
 }
 
 void AnimationPlayer::register_outputs(const MeshNode& tree, std::span<base::Matrix> by_handle) {
   if (!controller_) return;
   controller_->clear_outputs();
-  in_output_order(tree, [&](const MeshNode& node) {
-    if (node.handle() < by_handle.size()) controller_->register_output(node.name, &by_handle[node.handle()]);
-  });
+  if (controller_->animates_nodes()) {
+    in_output_order(tree, [&](const MeshNode& node) {
+      if (node.handle() < by_handle.size()) controller_->register_output(node.name, &by_handle[node.handle()]);
+    });
+  }
   advance(0.0f);
 }
 
