@@ -13,6 +13,9 @@ namespace {
 
 class TreeWriter {
  public:
+  // In an animated tree the local matrices hold the pose animation gave
+  // them: the stored transform is the rest matrix.
+  explicit TreeWriter(bool animated) : animated_(animated) {}
   bool write_record(const MeshNode& node, std::uint32_t handle, const MeshNode& root);
   std::vector<std::uint8_t> take() { return out_.take(); }
 
@@ -43,6 +46,7 @@ class TreeWriter {
   bool write_animation(const AnimationData& animation);
   bool write_morph(const std::vector<const MorphGroup*>& groups);
 
+  bool animated_;
   base::ByteWriter out_;
 };
 
@@ -70,7 +74,7 @@ bool TreeWriter::write_record(const MeshNode& node, std::uint32_t handle, const 
 
   out_.u16(flags);
   if (!short_name(node.name)) return false;
-  matrix(node.local_matrix);
+  matrix(animated_ ? node.rest_matrix : node.local_matrix);
   vec3(node.box.min);
   vec3(node.box.max);
   vec3(node.center);
@@ -279,7 +283,9 @@ bool TreeWriter::write_morph(const std::vector<const MorphGroup*>& groups) {
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> encode_mesh_tree(const MeshNode& root) {
-  TreeWriter writer;
+  bool animated = false;
+  for_each_node(root, [&](const MeshNode& node) { animated = animated || node.animation.has_value(); });
+  TreeWriter writer(animated);
   bool ok = true;
   std::uint32_t handle = 0;  // file order, as the reader numbers the nodes
   for_each_node(root, [&](const MeshNode& node) {

@@ -14,8 +14,10 @@ class PackageBuilder;
 namespace model {
 
 // The "m8" bytes of a tree: the node records of the root, its subtree and
-// its sibling chain in file order, each with the node's local matrix and the
-// optional parts the node has. Reading the result gives back the same tree. nullopt for a tree that
+// its sibling chain in file order, each with the node's local matrix (in a
+// tree with an animation block its rest matrix: the local matrices hold the
+// pose the animation gave them) and the optional parts the node has.
+// Reading the result gives back the same tree. nullopt for a tree that
 // the format cannot hold (a name or texture name above 255 bytes, a morph
 // group above 65535 entries, buffers that disagree with their counts, bone
 // combinations of another width than the palette).

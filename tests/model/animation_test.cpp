@@ -16,6 +16,7 @@
 #include "model/keyframed_set.h"
 #include "model/mesh_library.h"
 #include "model/mesh_reader.h"
+#include "model/mesh_writer.h"
 
 namespace {
 
@@ -373,6 +374,7 @@ TEST(AnimatedMesh, TheReaderPlaysSetZeroAtTimeZero) {
   ASSERT_TRUE(root->player);
   EXPECT_EQ(base::translation_of(root->first_child->local_matrix), (Vec3{0, 3, 0}));
   EXPECT_EQ(base::translation_of(root->first_child->rest_matrix), (Vec3{1, 1, 1})) << "the rest stays as read";
+  EXPECT_EQ(model::encode_mesh_tree(*root), put.bytes) << "written back, the tree keeps its stored matrices";
   std::unique_ptr<model::MeshNode> copy = root->clone_tree();
   ASSERT_TRUE(copy->player) << "a copied tree plays its own matrices";
   copy->player->advance(0.5f);

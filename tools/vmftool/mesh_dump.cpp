@@ -94,15 +94,17 @@ void dump_node(const model::MeshNode& node, const model::MeshNode& root, int dep
   const std::string pad(static_cast<std::size_t>(depth) * 2, ' ');
   const std::string in = pad + "  ";
   out << pad << "node \"" << node.name << "\" flags " << hex(flags_of(node, root), 4) << "\n";
-  base::Matrix moved_back = node.local_matrix;
+  // The stored transform, before any animation moved the node.
+  const base::Matrix& stored = node.rest_matrix;
+  base::Matrix moved_back = stored;
   moved_back.m[3][0] = moved_back.m[3][1] = moved_back.m[3][2] = 0.0f;
-  if (is_identity(node.local_matrix)) {
+  if (is_identity(stored)) {
     out << in << "matrix identity\n";
   } else if (is_identity(moved_back)) {
-    out << in << "matrix translation " << vec(base::translation_of(node.local_matrix)) << "\n";
+    out << in << "matrix translation " << vec(base::translation_of(stored)) << "\n";
   } else {
     out << in << "matrix";
-    for (int r = 0; r < 4; ++r) out << " [" << vec(base::row3(node.local_matrix, r)) << " " << number(node.local_matrix.m[r][3]) << "]";
+    for (int r = 0; r < 4; ++r) out << " [" << vec(base::row3(stored, r)) << " " << number(stored.m[r][3]) << "]";
     out << "\n";
   }
   out << in << "box " << vec(node.box.min) << ".." << vec(node.box.max) << " centre " << vec(node.center)
