@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "base/appearance_random.h"
 #include "base/crt_random.h"
 #include "model/mesh_node.h"
 #include "model/part_instances.h"
@@ -17,7 +18,7 @@ namespace fish {
 // they move.
 class FishDeformers {
  public:
-  explicit FishDeformers(base::CrtRandom& random = base::crt_rand()) : parts_(random) {}
+  explicit FishDeformers(base::CrtRandom& random = base::appearance_rand()) : parts_(random) {}
 
   // At creation: the model's controls (read the first time a fish of the
   // model is made), every instance restarted, no active morphs; then the

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/appearance_random.h"
 #include "base/crt_random.h"
 #include "base/feature_locks.h"
 #include "host/aquarium_application.h"
@@ -62,7 +63,9 @@ int main(int argc, char** argv) {
     case host::ProgramOptions::Action::Run:
       break;
   }
-  base::crt_rand().seed(options.seed.value_or(clock_seed()));
+  const std::uint32_t seed = options.seed.value_or(clock_seed());
+  base::crt_rand().seed(seed);
+  base::appearance_rand().seed(seed);
 
   platform::MessageQueue queue;
   platform::PosixProcess processes;

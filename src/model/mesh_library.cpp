@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "base/appearance_random.h"
 #include "model/mesh_reader.h"
 #include "platform/ascii.h"
 #include "render/file_path.h"
@@ -16,7 +17,7 @@ std::string_view file_name_of(std::string_view path) {
 }
 
 MeshLibrary::MeshLibrary(base::CrtRandom* random, TextureCache* textures)
-    : random_(random != nullptr ? random : &base::crt_rand()),
+    : random_(random != nullptr ? random : &base::appearance_rand()),
       textures_(textures != nullptr ? textures : &mesh_texture_cache()) {}
 
 std::shared_ptr<MeshNode> MeshLibrary::find(std::string_view name) {

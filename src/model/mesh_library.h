@@ -17,7 +17,7 @@ namespace model {
 // anybody holds them; the library itself holds no reference.
 class MeshLibrary {
  public:
-  // Playback values are randomised with `random` (the simulation's
+  // Playback values are randomised with `random` (the appearance
   // generator by default) and textures shared through `textures`.
   explicit MeshLibrary(base::CrtRandom* random = nullptr, TextureCache* textures = nullptr);
 

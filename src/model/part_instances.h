@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "base/appearance_random.h"
 #include "base/crt_random.h"
 #include "model/deformer_set.h"
 #include "model/device_buffer.h"
@@ -20,7 +21,7 @@ namespace model {
 // other's parts. Nothing allocates once attached.
 class PartInstances {
  public:
-  explicit PartInstances(base::CrtRandom& random = base::crt_rand()) : random_(&random) {}
+  explicit PartInstances(base::CrtRandom& random = base::appearance_rand()) : random_(&random) {}
   PartInstances(const PartInstances&) = delete;
   PartInstances& operator=(const PartInstances&) = delete;
 

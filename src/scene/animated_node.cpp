@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "base/crt_random.h"
+#include "base/appearance_random.h"
 #include "model/skin_data.h"
 #include "platform/vertex_format.h"
 
@@ -63,7 +63,7 @@ AnimatedNode::AnimatedNode(std::shared_ptr<model::MeshNode> mesh, const base::Ma
   }
   if (root.playback) {
     playback_ = *root.playback;
-    if (playback_->loops < 0) playback_->randomise(base::crt_rand());
+    if (playback_->loops < 0) playback_->randomise(base::appearance_rand());
     const float ratio = playback_->rate_actual / playback_->rate;
     if (std::isfinite(ratio) && ratio > 0.0f) rate_factor_ = std::clamp(ratio, 0.25f, 4.0f);
   }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/appearance_random.h"
 #include "base/crt_random.h"
 #include "model/part_instances.h"
 #include "scene/scene_node.h"
@@ -16,7 +17,7 @@ namespace scene {
 class DeformingNode : public SceneNode {
  public:
   DeformingNode(std::shared_ptr<model::MeshNode> mesh, const base::Matrix& placement, std::uint8_t kind,
-                base::CrtRandom& random = base::crt_rand());
+                base::CrtRandom& random = base::appearance_rand());
 
   void update(float dt) override;
   void release_device(gfx::Device& device) override {

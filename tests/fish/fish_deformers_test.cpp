@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/appearance_random.h"
 #include "base/crt_random.h"
 #include "fake_food.h"
 #include "fish/behaviour_states.h"
@@ -29,6 +30,7 @@ class FishDeformersTest : public ::testing::Test {
  protected:
   void SetUp() override {
     base::crt_rand().seed(7);
+    base::appearance_rand().seed(7);
     ASSERT_TRUE(package_.opened);
     model_ = fish::load_fish_model(10008, package_.reader, library_);
     ASSERT_TRUE(model_);
@@ -210,6 +212,7 @@ class DeformerBehaviours : public ::testing::Test {
  protected:
   void SetUp() override {
     base::crt_rand().seed(21);
+    base::appearance_rand().seed(21);
     manager_.set_food_source(&food_);
     fish_kit::set_shipped_swim_box(manager_);
     ASSERT_TRUE(package_.opened);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "base/appearance_random.h"
 #include "base/crt_random.h"
 #include "model/mesh_library.h"
 #include "model/model.h"
@@ -94,7 +95,7 @@ TEST(AnimatedNodes, AnObjectCopiesThePlaybackAndPlaysAtItsRandomisedRate) {
   const std::shared_ptr<model::MeshNode> plant = shipped_plant(library, "Seagrass01");
   ASSERT_TRUE(plant && plant->playback);
   ASSERT_LT(plant->playback->loops, 0);
-  base::crt_rand().seed(5);
+  base::appearance_rand().seed(5);
   float lowest = 10.0f;
   float highest = 0.0f;
   for (int i = 0; i < 30; ++i) {
