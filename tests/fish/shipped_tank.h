@@ -15,7 +15,7 @@
 
 namespace fish_kit {
 
-inline const scene::AlignedBox kShippedSwimBox{{-44, 5.5f, -20}, {44, 38, 20}};
+inline const scene::AlignedBox kShippedSwimBox{{-44, 4.5f, -20}, {44, 36, 20}};
 
 // The default tank's swim box and its one hiding zone.
 inline void set_shipped_swim_box(fish::FishManager& manager) {

@@ -36,11 +36,12 @@ TEST(TankCensus, TheDefaultTankFillsItsWaterWithFishThatReadAtAGlance) {
 #ifndef CENSUS_UNDER_SANITIZER
   ASSERT_GT(census->on_screen, census->fish_frames * 9 / 10) << "nearly every fish-frame is on screen";
   const char* names[] = {"bottom", "middle", "top"};
-  // One seeded run: any change to the sequence of random numbers the fish
-  // draw moves each share by a couple of per cent, so the floor sits a
-  // little below a fifth.
+  // At least a fifth of the fish-frames in each third. One seeded run:
+  // any change to the random numbers the fish draw moves each share by a
+  // couple of per cent, so the content keeps the smallest share well above
+  // the floor rather than the floor following the run.
   for (int third = 0; third < 3; ++third) {
-    EXPECT_GE(census->share(third), 0.18) << names[third] << " third of the water";
+    EXPECT_GE(census->share(third), 0.20) << names[third] << " third of the water";
   }
   EXPECT_GE(TankCensus::median(census->school_lengths), 80.0f) << "schooling fish, pixels";
   EXPECT_GE(TankCensus::median(census->dweller_lengths), 110.0f) << "dwellers, pixels";

@@ -25,9 +25,12 @@ SeaSetPlan sea_set_plan() {
   plan.record.set_light_direction(base::normalize(base::Vec3{0.25f, -1.0f, 0.35f}));
   // One pattern tile covers 40 units; 64 frames at 20 per second.
   plan.record.set_pattern({3.2f, 3.2f}, 20.0f, {0.012f, 0.008f});
-  // The swim box: the water the view shows, from just above the sand to
-  // the top of the view at the back, as wide as the view at its middle.
-  plan.zones.boxes().push_back(aligned_group_box("ocean", {0.0f, 21.75f, 0.0f}, {88.0f, 32.5f, 40.0f}));
+  // The swim box: the water the view shows, as wide as the view at its
+  // middle, from just above the highest sand at the back to a little below
+  // the top of the view at the middle of the tank. Seen in perspective the
+  // top third of the picture holds more water than the bottom third, so a
+  // box reaching higher would leave the water by the sand nearly empty.
+  plan.zones.boxes().push_back(aligned_group_box("ocean", {0.0f, 20.25f, 0.0f}, {88.0f, 31.5f, 40.0f}));
   // Only the centre of "bubble" counts (where the bubbles set off): a short
   // column standing on the sand at the left.
   plan.zones.boxes().push_back(aligned_group_box("bubble", {-34.0f, 3.0f, 12.0f}, {3.0f, 6.0f, 3.0f}));
