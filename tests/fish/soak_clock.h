@@ -16,9 +16,10 @@
 namespace fish_kit {
 
 // Sanitizers make every frame several times slower: a soak then covers
-// this share of its simulated time.
+// this share of its simulated time (the school soak, now feeding and
+// moving its fishes' parts, took over two minutes at a half).
 #ifdef SOAK_UNDER_SANITIZER
-inline constexpr double kSoakSanitizerShare = 0.5;
+inline constexpr double kSoakSanitizerShare = 0.2;
 #else
 inline constexpr double kSoakSanitizerShare = 1.0;
 #endif
