@@ -18,7 +18,7 @@ using platform::WindowShape;
 
 // One adapter of a machine: whether its monitor is known, whether it has a
 // hardware device, and its pixel shader version.
-struct AdapterSpec {
+struct FakeAdapter {
   bool monitor = true;
   bool hardware = true;
   int pixel_shader_major = 2;
@@ -33,16 +33,16 @@ base::Rect monitor_rect(std::size_t index) {
 }
 
 // Monitors side by side, one adapter each, the first the primary.
-render::FakeCapsProvider machine(const std::vector<AdapterSpec>& specs) {
+render::FakeCapsProvider machine(const std::vector<FakeAdapter>& fakes) {
   render::FakeCapsProvider machine;
-  for (std::size_t i = 0; i < specs.size(); ++i) {
+  for (std::size_t i = 0; i < fakes.size(); ++i) {
     const base::Rect rect = monitor_rect(i);
     const std::string name = "DISPLAY" + std::to_string(i + 1);
     machine.displays.push_back({name, "Monitor", false, true, i == 0, rect.left, 0, kMonitorWidth, kMonitorHeight});
     machine.monitors.emplace_back(i + 1, rect);
     render::DeviceCaps caps;
-    caps.device_type = specs[i].hardware ? render::kHardwareDevice : render::kReferenceDevice;
-    caps.pixel_shader_version = render::pixel_shader_version(specs[i].pixel_shader_major, 0);
+    caps.device_type = fakes[i].hardware ? render::kHardwareDevice : render::kReferenceDevice;
+    caps.pixel_shader_version = render::pixel_shader_version(fakes[i].pixel_shader_major, 0);
     caps.vertex_shader_version = render::vertex_shader_version(2, 0);
     caps.hardware_transform_and_lighting = true;
     caps.presentation_intervals = render::kIntervalImmediate | render::kIntervalOne;
@@ -50,7 +50,7 @@ render::FakeCapsProvider machine(const std::vector<AdapterSpec>& specs) {
     caps.dest_blend_caps = render::kBlendCapsAll;
     render::FakeAdapter adapter;
     adapter.identifier = {"drv", "Card", name};
-    adapter.monitor = specs[i].monitor ? i + 1 : 0;
+    adapter.monitor = fakes[i].monitor ? i + 1 : 0;
     adapter.desktop_mode = {kMonitorWidth, kMonitorHeight, 60, render::PixelFormat::X8R8G8B8};
     adapter.modes = {adapter.desktop_mode, {800, 600, 60, render::PixelFormat::X8R8G8B8}};
     adapter.devices = {render::FakeDevice{caps, true}};
@@ -61,8 +61,8 @@ render::FakeCapsProvider machine(const std::vector<AdapterSpec>& specs) {
 
 // The output list of one machine, with the main window and device made.
 struct Rig {
-  explicit Rig(const std::vector<AdapterSpec>& specs, bool windowed = false) {
-    render::FakeCapsProvider provider = machine(specs);
+  explicit Rig(const std::vector<FakeAdapter>& fakes, bool windowed = false) {
+    render::FakeCapsProvider provider = machine(fakes);
     enumeration.settings().windowed = windowed;
     EXPECT_EQ(enumeration.enumerate(provider), render::kOk);
     main_window = windows.create_window(platform::WindowDesc{}, nullptr);
@@ -112,7 +112,7 @@ struct Rig {
 TEST(OutputList, ExtrasAreTheFurtherMonitorsWhoseAdapterIsGoodEnough) {
   struct Case {
     const char* what;
-    std::vector<AdapterSpec> adapters;
+    std::vector<FakeAdapter> adapters;
     std::size_t extras;
   };
   const Case cases[] = {
@@ -148,7 +148,7 @@ TEST(OutputList, AnExtraWindowCoversItsMonitorUnseenUntilItHasADevice) {
 }
 
 TEST(OutputList, AtMostNinetyNineOutputs) {
-  Rig rig(std::vector<AdapterSpec>(120));
+  Rig rig(std::vector<FakeAdapter>(120));
   EXPECT_EQ(rig.outputs.size(), OutputList::kMaxOutputs);
 }
 
@@ -226,7 +226,7 @@ TEST(OutputList, ALostExtraIsSkippedUntilItCanBeReset) {
 }
 
 TEST(OutputList, DestroyingReleasesTheExtrasAndKeepsTheMain) {
-  Rig rig(std::vector<AdapterSpec>(2));
+  Rig rig(std::vector<FakeAdapter>(2));
   rig.create_devices(false);
   rig.outputs.destroy_outputs();
   EXPECT_EQ(rig.outputs.size(), 0u);

@@ -57,20 +57,20 @@ inline std::unique_ptr<model::MeshNode> base_triangles() {
   return builder.build("base");
 }
 
-inline std::shared_ptr<model::MeshNode> anemone_mesh(const AnemoneMesh& spec) {
+inline std::shared_ptr<model::MeshNode> anemone_mesh(const AnemoneMesh& wanted) {
   auto root = std::make_shared<model::MeshNode>();
   root->name = "Anemone";
   root->is_root = true;
-  root->tag = model::NodeTag{model::tag_code("ACTI"), spec.data.encode()};
+  root->tag = model::NodeTag{model::tag_code("ACTI"), wanted.data.encode()};
   std::unique_ptr<model::MeshNode> body = model::make_box({1, 0.5f, 1}, model::plain_material({0.8f, 0.3f, 0.4f, 1}), "body");
   root->box = body->box;
   model::MeshNode* last = body.get();
   root->first_child = std::move(body);
-  if (spec.hand) {
-    last->next_sibling = hand_prism(spec.hand_height);
+  if (wanted.hand) {
+    last->next_sibling = hand_prism(wanted.hand_height);
     last = last->next_sibling.get();
   }
-  if (spec.base) last->next_sibling = base_triangles();
+  if (wanted.base) last->next_sibling = base_triangles();
   root->index_tree();
   return root;
 }
