@@ -74,6 +74,7 @@ class UserSettings {
     kUniqueRandomFish = 1u << 7,
     kRerollPeriodically = 1u << 8,
     kAllKindsInPool = 1u << 9,
+    kThreeFishColumns = 1u << 11,
     kPixelShaderEffect = 1u << 12,
     kMonitorPowerDown = 1u << 14,
     kAntialiasing = 1u << 15,

@@ -483,7 +483,10 @@ void GuiManager::select_page(int index) {
   const bool made = !slot;
   if (made) slot = create_page(index);
   SettingsPage* previous = page(current_page_);
-  if (previous != nullptr && previous != slot.get()) remove_window(previous);
+  if (previous != nullptr && previous != slot.get()) {
+    previous->leave_page();
+    remove_window(previous);
+  }
 
   const int per_page = std::clamp(metrics_.page_buttons_per_page, 1, LayoutInfo::kPageButtonSlots);
   auto button_of = [&](int page_index) -> TextButton* {

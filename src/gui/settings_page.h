@@ -25,6 +25,8 @@ class SettingsPage : public GuiWindow {
   virtual void set_pictures() {}
   // The screen changed size.
   virtual void resized() {}
+  // Another page takes the page area: finish what the page left pending.
+  virtual void leave_page() {}
 
   int type() const { return type_; }
   GuiManager& manager() const { return manager_; }

@@ -2,6 +2,7 @@
 
 #include "pages/colour_page.h"
 #include "pages/display_page.h"
+#include "pages/fish_page.h"
 #include "pages/general_options_page.h"
 #include "pages/page_frame.h"
 #include "pages/sound_page.h"
@@ -14,6 +15,7 @@ std::unique_ptr<gui::SettingsPage> AquariumGui::create_page(int index) {
   if (index == SoundPage::kType) return std::make_unique<SoundPage>(*this);
   if (index == DisplayPage::kType) return std::make_unique<DisplayPage>(*this);
   if (index == TankPage::kType) return std::make_unique<TankPage>(*this, links_);
+  if (index == FishPage::kType) return std::make_unique<FishPage>(*this, links_);
   if (index == ColourPage::kType) return std::make_unique<ColourPage>(*this, links_);
   return std::make_unique<PageFrame>(*this, index);
 }

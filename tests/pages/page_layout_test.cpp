@@ -8,6 +8,7 @@
 
 #include "gui/look.h"
 #include "pages/colour_page.h"
+#include "pages/fish_page.h"
 #include "pages/tank_page.h"
 #include "page_fixture.h"
 
@@ -20,15 +21,35 @@ struct Placed {
   base::Rect rect;
 };
 
+// The fish page shows the controls of one mode at a time on a panel over
+// the whole page: the panel's members are the page's controls.
+std::vector<gui::GuiWindow*> holders_of(gui::SettingsPage& page) {
+  std::vector<gui::GuiWindow*> holders{&page};
+  for (gui::GuiWindow* window : page.children()) {
+    if (dynamic_cast<pages::FishModePanel*>(window) != nullptr) holders.push_back(window);
+  }
+  return holders;
+}
+
+std::vector<gui::GuiElement*> elements_of(gui::SettingsPage& page) {
+  std::vector<gui::GuiElement*> out;
+  for (gui::GuiWindow* holder : holders_of(page)) out.insert(out.end(), holder->elements().begin(), holder->elements().end());
+  return out;
+}
+
 std::vector<Placed> controls_of(gui::SettingsPage& page, const gui::GuiElement* title) {
   std::vector<Placed> out;
-  for (gui::GuiElement* element : page.elements()) {
+  for (gui::GuiElement* element : elements_of(page)) {
     if (element == title) continue;
     base::Rect r = element->rect;
     if (auto* slider = dynamic_cast<gui::Slider*>(element)) r = base::unite(slider->track(), slider->rect);
     out.push_back({"element " + std::to_string(element->id), r});
   }
-  for (gui::GuiWindow* window : page.children()) out.push_back({"window", window->rect});
+  for (gui::GuiWindow* holder : holders_of(page)) {
+    for (gui::GuiWindow* window : holder->children()) {
+      if (dynamic_cast<pages::FishModePanel*>(window) == nullptr) out.push_back({"window", window->rect});
+    }
+  }
   return out;
 }
 
@@ -37,17 +58,22 @@ class PageLayoutTest : public ::testing::TestWithParam<const char*> {};
 TEST_P(PageLayoutTest, ControlsFitWithoutOverlapping) {
   PanelFixture panel(GetParam());
   ASSERT_TRUE(panel.layout_read);
-  for (int type : {pages::TankPage::kType, pages::ColourPage::kType}) {
+  // The fish page twice: in its list mode with three columns, then in its
+  // random mode.
+  base::user_settings().set_flag(base::UserSettings::kThreeFishColumns, true);
+  const int kFishRandom = 100;
+  for (int type : {pages::TankPage::kType, pages::ColourPage::kType, pages::FishPage::kType, kFishRandom}) {
     SCOPED_TRACE(testing::Message() << GetParam() << " page " << type);
     auto& page = dynamic_cast<pages::PageFrame&>(*[&] {
-      panel.manager.select_page(type);
-      return panel.manager.page(type);
+      panel.manager.select_page(type == kFishRandom ? pages::FishPage::kType : type);
+      return panel.manager.page(type == kFishRandom ? pages::FishPage::kType : type);
     }());
+    if (type == kFishRandom) dynamic_cast<pages::FishPage&>(page).show_mode(pages::FishPage::kRandomMode);
     const base::Rect area{0, 0, page.rect.width(), page.rect.height()};
     const base::Rect content = page.content_area();
     const gui::GuiElement* title = page.elements().empty() ? nullptr : page.elements().front();
     const std::vector<Placed> controls = controls_of(page, title);
-    EXPECT_GE(controls.size(), 9u);
+    EXPECT_GE(controls.size(), type == pages::FishPage::kType ? 6u : 9u) << "the page's controls are all there";
     for (std::size_t i = 0; i < controls.size(); ++i) {
       const Placed& a = controls[i];
       EXPECT_EQ(base::intersect(a.rect, area), a.rect) << a.what << " inside the page";
@@ -56,7 +82,7 @@ TEST_P(PageLayoutTest, ControlsFitWithoutOverlapping) {
         EXPECT_TRUE(base::intersect(a.rect, controls[j].rect).empty()) << a.what << " and " << controls[j].what;
       }
     }
-    for (gui::GuiElement* element : page.elements()) {
+    for (gui::GuiElement* element : elements_of(page)) {
       // A slider's caption is only the start of its hint.
       if (element == title || element->text.empty() || dynamic_cast<gui::Slider*>(element) != nullptr) continue;
       const std::int32_t box = element->kind == gui::part::kCheckBox ? gui::part_size(element->kind).width + 4 : 0;

@@ -34,6 +34,7 @@ std::span<const LanguageText> sound_display_texts();
 // The entries of each of the other settings pages (part of language_texts).
 std::span<const LanguageText> colour_page_texts();
 std::span<const LanguageText> tank_page_texts();
+std::span<const LanguageText> fish_page_texts();
 
 // "System.txt", "GUIInfo.txt", ...
 const char* language_table_file(LanguageTable table);

@@ -162,10 +162,30 @@ Canvas hue_wheel(int size) {
   return c;
 }
 
+// The random fish of the fish list: a fish with a question mark on it,
+// on the list's blank.
+Canvas random_fish_picture() {
+  Canvas c(72, 36, rgb(28, 42, 58));
+  c.paint([](float x, float y) {
+    const float body = std::hypot((x - 31) / 20.0f, (y - 18) / 11.0f) * 11.0f - 11.0f;
+    const float tail = triangle_distance(x, y, 48, 18, 62, 7, 62, 29);
+    return std::min(body, tail);
+  }, rgb(126, 206, 212));
+  c.paint([](float x, float y) {
+    const float hook = arc_distance(x, y, 30, 14, 4.5f, 2.2f, 200, 260);
+    const float stem = segment_distance(x, y, 30, 18.5f, 30, 21, 2.2f);
+    const float dot = circle_distance(x, y, 30, 26, 1.5f);
+    return std::min({hook, stem, dot});
+  }, rgb(9, 30, 41));
+  return c;
+}
+
 std::vector<PanelFile> page_pictures() {
   std::vector<PanelFile> files;
   files.push_back({"HSL.tga", tga(hue_wheel(86))});
-  for (const char* name : {"TCADD", "TCALL", "TCDEL", "TCCLR"}) {
+  files.push_back({"Fish9999.tga", tga(random_fish_picture())});
+  for (const char* name : {"TCADD", "TCALL", "TCDEL", "TCCLR", "FRND", "FCLR", "FLST", "FISH", "FRNDNO", "FRNDALL",
+                           "FRNDADD", "FRNDSUB", "FRNDNEW"}) {
     files.push_back({std::string(name) + ".tga", tga(page_icon(name))});
   }
   return files;

@@ -196,10 +196,12 @@ Canvas music_note() {
 
 // Over a picture that cannot be used: a red ring with a slash.
 Canvas not_this() {
-  Canvas c(48, 48, Colour{0, 0, 0, 0});
+  // Small enough to sit on the smallest picture it marks (a kind's cell in
+  // the fish page's random grid).
+  Canvas c(28, 28, Colour{0, 0, 0, 0});
   const Colour red = rgb(214, 64, 58, 0.9f);
   c.paint([](float x, float y) {
-    return std::min(std::fabs(circle_distance(x, y, 24, 24, 17)) - 2.5f, segment_distance(x, y, 12, 36, 36, 12, 5));
+    return std::min(std::fabs(circle_distance(x, y, 14, 14, 10)) - 1.6f, segment_distance(x, y, 7, 21, 21, 7, 3));
   }, red);
   return c;
 }

@@ -52,6 +52,8 @@ std::vector<PanelFile> page_pictures();
 // A page button's picture by its name ("TCADD", "FRND", ...; anything else
 // gives the "!" of a missing picture).
 Canvas page_icon(const std::string& name);
+// The random fish's picture in the fish list.
+Canvas random_fish_picture();
 // The colour wheel, size x size.
 Canvas hue_wheel(int size);
 
