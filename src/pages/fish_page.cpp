@@ -448,6 +448,12 @@ void FishPage::fill_grids() {
 
 void FishPage::show_mode(Mode mode) {
   if (mode == mode_) return;
+  // The button that switched keeps no pressed or hovered look for the next
+  // time its mode shows.
+  if (gui::GuiElement* hot = gui::hot_element();
+      hot != nullptr && (hot->state == gui::kStatePressed || hot->state == gui::kStateHover)) {
+    hot->set_state(gui::kStateNormal);
+  }
   remove_window(mode_ == kListMode ? &list_panel_ : &random_panel_);
   mode_ = mode;
   add_window(mode_ == kListMode ? &list_panel_ : &random_panel_);

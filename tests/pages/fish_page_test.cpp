@@ -244,6 +244,8 @@ TEST_F(FishPageTest, TheRandomModeChoosesCountsAndAppliesTheSet) {
     EXPECT_EQ(p.label(FishPage::kRandomRoom).text, "Places: 15");
   }
   EXPECT_EQ(p.mode(), FishPage::kListMode);
+  EXPECT_EQ(p.random_button(0).state, gui::kStateNormal) << "no pressed look left for the next time";
+  EXPECT_EQ(p.list_button(0).state, gui::kStateNormal);
   for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(population.random_kind(slot), kGold) << "drawn from the set";
   // The selection is stored: gold alone.
   EXPECT_FALSE(flag(UserSettings::kAllKindsInPool));
