@@ -225,6 +225,9 @@ void GuiManager::close() {
   // The next opening starts without the last hint.
   show_hint(0, nullptr);
   const bool was_shown = shown_;
+  if (was_shown) {
+    if (SettingsPage* shown_page = page(current_page_)) shown_page->leave_page();
+  }
   hide();
   if (was_shown) host_.gui_visibility_changed();
 }

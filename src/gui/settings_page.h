@@ -25,7 +25,8 @@ class SettingsPage : public GuiWindow {
   virtual void set_pictures() {}
   // The screen changed size.
   virtual void resized() {}
-  // Another page takes the page area: finish what the page left pending.
+  // Another page takes the page area, or the panel closes: finish what the
+  // page left pending.
   virtual void leave_page() {}
 
   int type() const { return type_; }

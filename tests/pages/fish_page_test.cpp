@@ -307,7 +307,7 @@ TEST_F(FishPageTest, TakingOutAKindLeavesTheRandomFishThatDrewIt) {
   EXPECT_EQ(population.count(), 1);
 }
 
-TEST_F(FishPageTest, LeavingThePageAppliesAPendingSet) {
+TEST_F(FishPageTest, LeavingThePageOrClosingThePanelAppliesAPendingSet) {
   FishPage& p = page();
   click_page(p.list_button(0).rect);
   click_page(p.random_button(3).rect);
@@ -320,6 +320,13 @@ TEST_F(FishPageTest, LeavingThePageAppliesAPendingSet) {
   manager.select_page(FishPage::kType);
   EXPECT_EQ(p.mode(), FishPage::kRandomMode) << "the mode stays while the page exists";
   EXPECT_EQ(p.requested_random(), 2);
+
+  // Closing the panel leaves the page too.
+  click_page(p.random_button(4).rect);
+  ASSERT_TRUE(p.random_pending());
+  manager.close();
+  EXPECT_EQ(population.count(), 1);
+  EXPECT_FALSE(p.random_pending());
 }
 
 TEST_F(FishPageTest, TheRenewalBoxesExcludeEachOtherAndTheSliderFollows) {
