@@ -40,6 +40,11 @@ class GuiHost {
   virtual void gui_visibility_changed() {}
   // Applies a layout by name (nullptr: the stored one).
   virtual bool refresh_gui_layout(const char* /*name*/) { return false; }
+  // A page opens a dialog of its own (the music page's file dialogs) and
+  // closes it again: the host leaves full screen for it and comes back, and
+  // after it the current folder is the program folder again.
+  virtual void begin_modal() {}
+  virtual void end_modal() {}
 
   // The sound and the water: each applies what the settings now hold.
   // The ambient sound's name: load it and loop it.

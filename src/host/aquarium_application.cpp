@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "base/feature_locks.h"
 #include "base/runtime_state.h"
@@ -493,6 +495,14 @@ void AquariumApplication::GuiHostBridge::set_windowed(bool windowed) {
   // A free-standing run that switched closes the panel; on the desktop the
   // program starts again.
   if (app_.mode() == SaverMode::Standalone && app_.windowed() != was_windowed) app_.gui_.close();
+}
+
+void AquariumApplication::GuiHostBridge::end_modal() {
+  app_.end_modal();
+  // A dialog may have moved the current folder; the program's relative
+  // paths start from its own folder.
+  std::error_code error;
+  if (!app_.program_folder().empty()) std::filesystem::current_path(app_.program_folder(), error);
 }
 
 void AquariumApplication::GuiHostBridge::ambient_volume_changed() {

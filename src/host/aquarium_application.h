@@ -170,6 +170,8 @@ class AquariumApplication : public SaverApplication {
     void restart_idle_time() override { app_.gui_idle_seconds_ = 0.0; }
     void gui_visibility_changed() override { app_.update_cursor_visibility(); }
     bool refresh_gui_layout(const char* name) override { return app_.refresh_gui_layout(name, false); }
+    void begin_modal() override { app_.begin_modal(); }
+    void end_modal() override;
     void ambient_sound_chosen() override { app_.ambient_.load_and_start(); }
     void ambient_sound_switched() override { app_.ambient_.apply_sound_switch(); }
     void ambient_volume_changed() override;
@@ -192,6 +194,8 @@ class AquariumApplication : public SaverApplication {
   };
   SettingsContext settings_context();
   std::string gui_text(int id) const override;
+  // The player went on to another track: the music page shows it.
+  void refresh_music_display() override { gui_.page_notification(pages::AquariumGui::kMusicTrackChanged, 0); }
 
   bool final_cleanup_done_ = false;
   SettingsLoad settings_load_ = SettingsLoad::Defaults;

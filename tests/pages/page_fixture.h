@@ -40,6 +40,14 @@ struct ShippedPanel {
   TestProgramFolder folder;
 };
 
+// A host that counts the dialogs a page brackets.
+struct CountingHost : gui::GuiHost {
+  void begin_modal() override { ++modal_begins; }
+  void end_modal() override { ++modal_ends; }
+  int modal_begins = 0;
+  int modal_ends = 0;
+};
+
 // The settings panel open at the middle of an 1280 x 720 screen on one of
 // its pages, with the mouse driven through the GUI's routing.
 class PanelFixture {
@@ -92,7 +100,7 @@ class PanelFixture {
   ShippedPanel shipped;
   platform::FakeFontService fonts;
   FakeCapture capture;
-  gui::GuiHost host;
+  CountingHost host;
   EventLog log;
   pages::AquariumGui manager{host};
   bool layout_read = false;

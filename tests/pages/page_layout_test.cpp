@@ -9,6 +9,7 @@
 #include "gui/look.h"
 #include "pages/colour_page.h"
 #include "pages/fish_page.h"
+#include "pages/music_page.h"
 #include "pages/tank_page.h"
 #include "page_fixture.h"
 
@@ -62,7 +63,8 @@ TEST_P(PageLayoutTest, ControlsFitWithoutOverlapping) {
   // random mode.
   base::user_settings().set_flag(base::UserSettings::kThreeFishColumns, true);
   const int kFishRandom = 100;
-  for (int type : {pages::TankPage::kType, pages::ColourPage::kType, pages::FishPage::kType, kFishRandom}) {
+  for (int type : {pages::TankPage::kType, pages::ColourPage::kType, pages::FishPage::kType, kFishRandom,
+                   pages::MusicPage::kType}) {
     SCOPED_TRACE(testing::Message() << GetParam() << " page " << type);
     auto& page = dynamic_cast<pages::PageFrame&>(*[&] {
       panel.manager.select_page(type == kFishRandom ? pages::FishPage::kType : type);

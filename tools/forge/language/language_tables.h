@@ -35,6 +35,7 @@ std::span<const LanguageText> sound_display_texts();
 std::span<const LanguageText> colour_page_texts();
 std::span<const LanguageText> tank_page_texts();
 std::span<const LanguageText> fish_page_texts();
+std::span<const LanguageText> music_page_texts();
 
 // "System.txt", "GUIInfo.txt", ...
 const char* language_table_file(LanguageTable table);

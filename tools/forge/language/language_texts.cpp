@@ -140,8 +140,8 @@ std::span<const LanguageText> language_texts() {
   static const std::vector<LanguageText> all = [] {
     std::vector<LanguageText> texts(std::begin(kTexts), std::end(kTexts));
     for (const std::span<const LanguageText> part :
-         {panel_texts(), sound_display_texts(), colour_page_texts(), tank_page_texts(),
-          fish_page_texts()}) {
+         {panel_texts(), sound_display_texts(), colour_page_texts(), tank_page_texts(), fish_page_texts(),
+          music_page_texts()}) {
       texts.insert(texts.end(), part.begin(), part.end());
     }
     return texts;

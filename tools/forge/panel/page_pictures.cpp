@@ -185,7 +185,7 @@ std::vector<PanelFile> page_pictures() {
   files.push_back({"HSL.tga", tga(hue_wheel(86))});
   files.push_back({"Fish9999.tga", tga(random_fish_picture())});
   for (const char* name : {"TCADD", "TCALL", "TCDEL", "TCCLR", "FRND", "FCLR", "FLST", "FISH", "FRNDNO", "FRNDALL",
-                           "FRNDADD", "FRNDSUB", "FRNDNEW"}) {
+                           "FRNDADD", "FRNDSUB", "FRNDNEW", "MFILE", "MLIST", "MDIR", "MDEL", "MCLR", "MSAVE"}) {
     files.push_back({std::string(name) + ".tga", tga(page_icon(name))});
   }
   return files;
