@@ -77,6 +77,11 @@ void MusicRows::custom_draw(gui::GuiElement* element, render::GdiBitmap& surface
 void MusicRows::draw_row(render::GdiBitmap& surface, const base::Rect& row, int index) {
   if (index > first) gui::draw_line(surface, row.left, row.top, row.right, row.top, gui::safe_colour(kSeparator));
   const int state = index == selected ? gui::kStateSelected : index == pressed_row_ ? gui::kStatePressed : gui::kStateNormal;
+  if (index == selected) {
+    // The selected text's colour alone is hard to tell from the others'.
+    base::Rect outline{row.left + 1, row.top + 1, row.right - 1, row.bottom - 1};
+    gui::draw_frame(surface, outline, gui::safe_colour(kSunkenLight), gui::safe_colour(kSunkenLight));
+  }
   const std::uint32_t colour = gui::style_colour(kRowStyle, state);
   gui::GuiPainter& p = gui::painter();
   const std::int32_t number_font = p.style(kNumberStyle).font;
@@ -104,7 +109,7 @@ void MusicRows::draw_row(render::GdiBitmap& surface, const base::Rect& row, int 
     title = std::string_view(shown).substr(0, star);
     if (star != std::string::npos) duration = std::string_view(shown).substr(star + 1);
   }
-  const std::int32_t duration_width = duration.empty() ? 0 : p.text_extent(duration, font).cx + 4;
+  const std::int32_t duration_width = duration.empty() ? 0 : p.text_extent(duration, font).cx + 6;
   const render::PackedDib& note = page_.manager().note_picture();
   const std::int32_t note_width = playing && !note.empty() ? static_cast<std::int32_t>(note.width()) + 2 : 0;
   base::Rect title_area = text;
@@ -118,7 +123,11 @@ void MusicRows::draw_row(render::GdiBitmap& surface, const base::Rect& row, int 
   }
   if (!duration.empty()) {
     const bool error_word = duration.find(':') == std::string_view::npos;
-    shadowed_text(surface, duration, text, font, error_word ? kErrorColour : colour, render::dt::kRight | line);
+    // Clear of the selection's outline and the shadow's pixel.
+    base::Rect duration_area = text;
+    duration_area.right = row.right - 4;
+    shadowed_text(surface, duration, duration_area, font, error_word ? kErrorColour : colour,
+                  render::dt::kRight | line);
   }
 }
 
