@@ -182,6 +182,21 @@ TEST_F(MusicPageTest, DraggingAnEntryOverTheNextSwapsThemAndADoubleClickPlays) {
   EXPECT_EQ(backend.open_path, playlist.entry(2).path);
 }
 
+TEST_F(MusicPageTest, AfterARemovalTheRowsStillPlayTheEntriesTheyShow) {
+  ASSERT_TRUE(playlist.play(1));
+  MusicPage& p = page();
+  click_page(p.button(MusicPage::kRemoveButton).rect);  // the playing entry
+  ASSERT_EQ(order(), (std::vector<std::string>{"a.mp3", "c.mp3", "d.mp3"}));
+  EXPECT_EQ(playlist.current_index(), -1);
+  p.paint();  // drawing the rows reaches no entry that is gone
+
+  const gui::Point at = on_page(row_of(p, 2).x, row_of(p, 2).y);
+  run({move(at.x, at.y), press(at.x, at.y), release(at.x, at.y), Step{Input::DoubleClick, at.x, at.y},
+       release(at.x, at.y)});
+  EXPECT_EQ(backend.open_path, playlist.entry(2).path) << "the row shown third plays the third entry";
+  EXPECT_EQ(p.rows().items[2].text, "d.mp3");
+}
+
 TEST_F(MusicPageTest, RemoveWithoutASelectionDoesNothing) {
   MusicPage& p = page();
   p.rows().select(-1, false);
