@@ -420,8 +420,15 @@ void GuiManager::build_balloon() {
   if (balloon_text_ == nullptr || font == nullptr || hint_text_.empty()) return;
   const char* direction = table(TableType::GuiInfo).text(1004);
   const bool right_to_left = direction != nullptr && std::atoi(direction) != 0;
-  const std::string text = balloon_display_text(hint_text_, right_to_left);
-  if (!balloon_text_->built() ? !balloon_text_->build(text, nullptr, *font) : !balloon_text_->set_text(text)) return;
+  balloon_display_text(hint_text_, right_to_left, balloon_display_);
+  // Built once with every printable ASCII glyph, so that a new hint in
+  // those letters only lays out again: no new pages, no allocation.
+  static constexpr std::string_view kAsciiGlyphs =
+      "!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
+  if (!balloon_text_->built() ? !balloon_text_->build(balloon_display_, nullptr, *font, kAsciiGlyphs)
+                              : !balloon_text_->set_text(balloon_display_)) {
+    return;
+  }
   const render::TextSize size = balloon_text_->extent();
   balloon_rect_ = gui::balloon_rect(raw_.x, raw_.y, size.cx, size.cy, metrics_.balloon_pad_x, metrics_.balloon_pad_y,
                                     screen_width_, screen_height_);

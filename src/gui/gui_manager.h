@@ -202,6 +202,7 @@ class GuiManager : public GuiRoot {
   std::array<PictureButton, LayoutInfo::kCommandButtonSlots> command_buttons_;
   HintLine hint_line_;
   std::string hint_text_;
+  std::string balloon_display_;  // the hint as the balloon draws it
   int hint_kind_ = 0;
   std::array<std::unique_ptr<SettingsPage>, kPageCount> pages_;
   std::vector<std::unique_ptr<SettingsPage>> retired_;

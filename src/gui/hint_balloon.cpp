@@ -38,11 +38,16 @@ float HintTimer::wait_progress() const {
   return static_cast<float>(std::min(1.0, (elapsed_ - start) / (delay_ - start)));
 }
 
+void balloon_display_text(std::string_view hint, bool right_to_left, std::string& out) {
+  out.assign(hint.data(), hint.size());
+  if (!right_to_left) return;
+  const auto first = std::find_if(out.begin(), out.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  std::reverse(first, out.end());
+}
+
 std::string balloon_display_text(std::string_view hint, bool right_to_left) {
-  std::string text(hint);
-  if (!right_to_left) return text;
-  const auto first = std::find_if(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-  std::reverse(first, text.end());
+  std::string text;
+  balloon_display_text(hint, right_to_left, text);
   return text;
 }
 

@@ -41,7 +41,9 @@ class HintTimer {
 bool shows_hint_at_once(int element_kind);
 
 // The balloon's text as drawn. Right to left: the part from the first byte
-// of 0x80 or more to the end is reversed byte by byte.
+// of 0x80 or more to the end is reversed byte by byte. Written into `out`,
+// whose storage is kept, so that a new hint costs no allocation.
+void balloon_display_text(std::string_view hint, bool right_to_left, std::string& out);
 std::string balloon_display_text(std::string_view hint, bool right_to_left);
 
 // One quad of the balloon: where it goes and its horizontal texture range.

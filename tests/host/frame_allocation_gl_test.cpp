@@ -104,4 +104,26 @@ TEST_F(RunningTank, AllocatesNothingWithTheSettingsPanelOpen) {
   EXPECT_EQ(counted, 0) << "allocations in 25 frames";
 }
 
+TEST_F(RunningTank, AllocatesNothingWithThePopupToolbarOpen) {
+  // A right click at the view's centre opens the strip there; it fades in
+  // over the first frames.
+  const base::Rect& view = app->view_rect();
+  const std::int64_t centre = platform::make_point_lparam(view.left + view.width() / 2, view.top + view.height() / 2);
+  app->window_procedure(platform::WM_MOUSEMOVE, 0, centre);
+  app->window_procedure(platform::WM_RBUTTONDOWN, platform::MK_RBUTTON, centre);
+  ASSERT_TRUE(app->gui().toolbar_visible());
+  // The mouse rests on each icon for twelve frames (about 1.2 s): the
+  // highlight and tooltip move, the hint changes, the wait indicator grows
+  // and the balloon is built with the icon's hint. Two rounds to settle
+  // (every balloon text is laid out once), then two counted.
+  const auto each_frame = [&](int frame) {
+    const base::Rect icon = app->gui().toolbar().icon_rect(frame / 12 % 5);
+    app->window_procedure(platform::WM_MOUSEMOVE, 0,
+                          platform::make_point_lparam((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2));
+  };
+  const long counted = allocations_in_frames(120, 120, each_frame);
+  EXPECT_TRUE(app->gui().toolbar_visible());
+  EXPECT_EQ(counted, 0) << "allocations in 120 frames";
+}
+
 }  // namespace
