@@ -20,10 +20,8 @@ namespace {
 
 using base::UserSettings;
 
-constexpr std::uint32_t kSunkenDark = 0x7F7F7F;
 constexpr std::uint32_t kSunkenLight = 0xE0E0E0;
 constexpr std::uint32_t kSeparator = 0x7F7F7F;
-constexpr std::uint32_t kRowBackground = 0x2A1A10;  // a deep blue-green behind the rows
 // A length the player could not read shows its error word in pure red.
 constexpr std::uint32_t kErrorColour = 0x0000FF;
 constexpr int kNumberStyle = 2;
@@ -62,16 +60,7 @@ void format_row_number(int row, char (&out)[16]) { std::snprintf(out, sizeof out
 
 void MusicRows::custom_draw(gui::GuiElement* element, render::GdiBitmap& surface, const base::Rect& area) {
   if (element != &body) return;
-  base::Rect inner = area;
-  gui::draw_frame(surface, inner, gui::safe_colour(kSunkenDark), gui::safe_colour(kSunkenLight));
-  gui::fill_area(surface, inner, gui::safe_colour(kRowBackground));
-  if (row_height <= 0) return;
-  const int last = std::min(first + visible_rows - 1, count() - 1);
-  for (int index = first; index <= last; ++index) {
-    const std::int32_t top = inner.top + (index - first) * row_height;
-    const base::Rect row = base::intersect(base::Rect{inner.left, top, inner.right, top + row_height}, inner);
-    draw_row(surface, row, index);
-  }
+  draw_list_rows(*this, surface, area, [&](const base::Rect& row, int index) { draw_row(surface, row, index); });
 }
 
 void MusicRows::draw_row(render::GdiBitmap& surface, const base::Rect& row, int index) {

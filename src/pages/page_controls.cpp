@@ -7,6 +7,7 @@
 
 #include "gui/gui_painter.h"
 #include "gui/language.h"
+#include "gui/look.h"
 
 namespace pages {
 
@@ -15,6 +16,16 @@ void ControlLabel::mirror(int control_state) {
                    : control_state == gui::kStateHover || control_state == gui::kStatePressed ? gui::kStateHover
                                                                                                  : gui::kStateNormal;
   if (look != state) set_state(look);
+}
+
+base::Rect draw_list_ground(render::GdiBitmap& surface, const base::Rect& area) {
+  constexpr std::uint32_t kSunkenDark = 0x7F7F7F;
+  constexpr std::uint32_t kSunkenLight = 0xE0E0E0;
+  constexpr std::uint32_t kGround = 0x2A1A10;  // a deep blue-green behind the rows
+  base::Rect inner = area;
+  gui::draw_frame(surface, inner, gui::safe_colour(kSunkenDark), gui::safe_colour(kSunkenLight));
+  gui::fill_area(surface, inner, gui::safe_colour(kGround));
+  return inner;
 }
 
 void enable_element(gui::GuiElement& element, bool on) {

@@ -1,10 +1,12 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "gui/combo_box.h"
 #include "gui/gui_element.h"
+#include "gui/list_box.h"
 #include "gui/settings_page.h"
 
 namespace pages {
@@ -22,6 +24,23 @@ class ControlLabel : public gui::GuiElement {
 // Greys an element out or brings it back.
 void enable_element(gui::GuiElement& element, bool on);
 void enable_combo(gui::ComboBox& combo, bool on);
+
+// Paints a list's body the way the pages show their lists: a sunken frame
+// round a deep blue-green ground; the area inside the frame.
+base::Rect draw_list_ground(render::GdiBitmap& surface, const base::Rect& area);
+
+// The list's body with each visible row drawn by draw_row(row rectangle,
+// item index).
+template <class DrawRow>
+void draw_list_rows(const gui::ListBox& list, render::GdiBitmap& surface, const base::Rect& area, DrawRow draw_row) {
+  const base::Rect inner = draw_list_ground(surface, area);
+  if (list.row_height <= 0) return;
+  const int last = std::min(list.first + list.visible_rows - 1, list.count() - 1);
+  for (int index = list.first; index <= last; ++index) {
+    const std::int32_t top = inner.top + (index - list.first) * list.row_height;
+    draw_row(base::intersect(base::Rect{inner.left, top, inner.right, top + list.row_height}, inner), index);
+  }
+}
 
 // Places a drop-down list in the rectangle the tables give its id (the
 // rectangle's height is how far the open list may reach) and adds it to

@@ -23,7 +23,6 @@ constexpr std::uint32_t kSelectedFrame = 0x202020;
 constexpr std::uint32_t kSunkenDark = 0x7F7F7F;
 constexpr std::uint32_t kSunkenLight = 0xE0E0E0;
 constexpr std::uint32_t kSeparator = 0x7F7F7F;
-constexpr std::uint32_t kRowBackground = 0x2A1A10;  // a deep blue-green behind the rows
 constexpr std::int32_t kCycleRowsVisible = 3;
 constexpr std::int32_t kCycleThumbWidth = 32;
 constexpr const char* kPictures[4] = {"TCADD", "TCALL", "TCDEL", "TCCLR"};
@@ -49,20 +48,13 @@ void draw_picture(render::GdiBitmap& surface, const render::GdiBitmap* picture, 
 
 void TankRows::custom_draw(gui::GuiElement* element, render::GdiBitmap& surface, const base::Rect& area) {
   if (element != &body) return;
-  base::Rect inner = area;
-  gui::draw_frame(surface, inner, gui::safe_colour(kSunkenDark), gui::safe_colour(kSunkenLight));
-  gui::fill_area(surface, inner, gui::safe_colour(kRowBackground));
-  if (row_height <= 0) return;
-  const int last = std::min(first + visible_rows - 1, count() - 1);
-  for (int index = first; index <= last; ++index) {
-    const std::int32_t top = inner.top + (index - first) * row_height;
-    const base::Rect row = base::intersect(base::Rect{inner.left, top, inner.right, top + row_height}, inner);
+  draw_list_rows(*this, surface, area, [&](const base::Rect& row, int index) {
     if (cycle_) {
       draw_cycle_row(surface, row, index);
     } else {
       draw_tank_row(surface, row, index);
     }
-  }
+  });
 }
 
 void TankRows::draw_tank_row(render::GdiBitmap& surface, const base::Rect& row, int index) {

@@ -7,6 +7,7 @@
 #include "gui/buttons.h"
 #include "gui/list_box.h"
 #include "gui/slider.h"
+#include "pages/page_controls.h"
 #include "pages/page_frame.h"
 #include "pages/scene_links.h"
 #include "render/gdi_bitmap.h"
