@@ -93,6 +93,7 @@ std::string vertex_source(Placement placement, const Shading& shading) {
   // The tentacles glow by the height of the template vertex, before skinning.
   if (shading.anemone) source += "out float v_height;\n";
   if (shading.vertex_light) source += "out float v_fog;\n";
+  if (shading.vertex_light && shading.anemone) source += "out float v_rim;\n";
   source += "void main() {\n";
   source += placement_code(placement);
   if (shading.anemone) source += "  v_height = in_position.y;\n";
@@ -112,6 +113,12 @@ std::string vertex_source(Placement placement, const Shading& shading) {
   float range = max(g_vFogDist.y - g_vFogDist.x, 1e-3);
   v_fog = clamp((length(world.xyz - eye) - g_vFogDist.x) / range, 0.0, 1.0) * g_vFogParam.w;
 )";
+    if (shading.anemone) {
+      // The edges the eye grazes glow: their share, squared, per vertex.
+      source += R"(  float facing = 1.0 - abs(dot(v_normal, normalize(eye - world.xyz)));
+  v_rim = facing * facing;
+)";
+    }
   } else {
     source += shading.per_pixel
                   ? "  v_light = vec3(1.0);\n"
@@ -127,6 +134,7 @@ std::string fragment_source(const Shading& shading) {
   source += gfx::kAlphaTestGlsl;
   source += render::kSharedBlockGlsl;
   if (shading.vertex_light) source += "in float v_fog;\n";
+  if (shading.vertex_light && shading.anemone) source += "in float v_rim;\n";
   source += R"(
 uniform sampler2D gfx_stage0;  // DiffuseTexture
 uniform sampler2D gfx_stage1;  // BumpmapTexture
@@ -167,6 +175,20 @@ void main() {
 )";
   if (shading.line) {
     source += "  gfx_alpha_test(g_cLineColor.a);\n  frag_colour = g_cLineColor;\n}\n";
+    return source;
+  }
+  if (shading.vertex_light && shading.anemone) {
+    source += R"(  vec4 texel = texture(gfx_stage0, v_uv);
+  float caustic = at_level(WaterShadowTexture, v_water).r;
+  vec4 colour = vec4(texel.rgb * (g_cAmbientColor.rgb + v_light * (0.55 + 0.9 * caustic)), texel.a);
+  float tip = clamp(v_height * s_vTentParam.x, 0.0, 1.0);
+  float glow = tip * tip * texel.a + v_rim * (0.1 + 0.4 * tip);
+  colour = colour * s_cBaseColor + s_cGlowColor * glow;
+  gfx_alpha_test(colour.a);
+  vec3 water = g_vFogParam.rgb * (0.4 + 0.6 * g_cDiffuseColor.rgb);
+  frag_colour = vec4(mix(colour.rgb, water, v_fog), colour.a);
+}
+)";
     return source;
   }
   if (shading.vertex_light) {
@@ -260,8 +282,11 @@ EffectFile fish_bump_effect(Placement placement) {
 }
 
 EffectFile anemone_effect() {
-  EffectFile effect = plain_effect(Placement::SkinModel, Shading{.anemone = true},
-                                   Shading{.per_pixel = false, .water = false, .anemone = true});
+  // The tentacles are fine enough for the light, the rim and the haze to be
+  // worked out per vertex.
+  EffectFile effect =
+      plain_effect(Placement::SkinModel, Shading{.per_pixel = false, .anemone = true, .vertex_light = true},
+                   Shading{.per_pixel = false, .water = false, .anemone = true});
   effect.parameters.push_back(float4_param("s_cGlowColor", 0.9f, 0.45f, 0.7f, 1.0f));
   effect.parameters.push_back(float4_param("s_cBaseColor", 1.0f, 0.9f, 0.85f, 1.0f));
   effect.parameters.push_back(float4_param("s_vTentParam", 1.0f, 0.0f, 0.0f, 0.0f));
