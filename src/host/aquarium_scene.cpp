@@ -295,10 +295,11 @@ void AquariumScene::draw_objects_and_fish(const std::vector<scene::SceneNode*>& 
       fish_renderer_->draw(*constants_, *one.model, one.body.skin_palette(), &one.deformers.parts());
     }
   };
-  for (const scene::SceneNode* object : renderer_->draw_order(objects, backdrop_count, eye)) {
-    const base::Vec3 offset = object->world_centre() - eye;
+  const std::vector<const scene::SceneNode*>& order = renderer_->draw_order(objects, backdrop_count, eye);
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const base::Vec3 offset = order[i]->world_centre() - eye;
     draw_fish_beyond(base::dot(offset, offset));
-    renderer_->draw_transparent(*constants_, *object);
+    renderer_->draw_transparent(*constants_, *order[i], i < renderer_->backdrop_in_order());
   }
   draw_fish_beyond(-1.0f);
 }

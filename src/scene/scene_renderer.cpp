@@ -17,7 +17,8 @@ SceneRenderer::SceneRenderer(render::RenderDevices& devices, render::EffectPools
       model_(devices, pools),
       model_blend_(devices, pools),
       actinia_(devices, pools),
-      skin_(devices, pools) {}
+      skin_(devices, pools),
+      backdrop_(devices, pools) {}
 
 bool SceneRenderer::load(std::string_view program_folder, int shader_level) {
   const bool model = render::load_object_effect(model_, program_folder, "BWModel", false, shader_level);
@@ -26,6 +27,7 @@ bool SceneRenderer::load(std::string_view program_folder, int shader_level) {
     bind_tentacle_slots(actinia_);
   }
   render::load_object_effect(skin_, program_folder, "BWModelSkin", false, shader_level);
+  render::load_object_effect(backdrop_, program_folder, "BWBackdrop", false, shader_level);
   return model;
 }
 
@@ -34,6 +36,7 @@ void SceneRenderer::release() {
   model_blend_.release();
   actinia_.release();
   skin_.release();
+  backdrop_.release();
 }
 
 render::EffectSet& SceneRenderer::effect_for(const SceneNode& object) {
@@ -42,10 +45,11 @@ render::EffectSet& SceneRenderer::effect_for(const SceneNode& object) {
 }
 
 template <class DrawPart>
-void SceneRenderer::draw_parts(render::SharedConstants& constants, const SceneNode& object, DrawPart draw) {
+void SceneRenderer::draw_parts(render::SharedConstants& constants, const SceneNode& object, DrawPart draw,
+                               render::EffectSet* rigid_effect) {
   gfx::Device* device = devices_.current_device();
   if (device == nullptr) return;
-  render::EffectSet& rigid = effect_for(object);
+  render::EffectSet& rigid = rigid_effect != nullptr ? *rigid_effect : effect_for(object);
   for (const SceneNode::Part& part : object.parts()) {
     const bool bound = part.own_vertices != nullptr ? part.node->bind_geometry(*device, *part.own_vertices)
                                                     : part.node->bind_geometry(*device);
@@ -124,23 +128,28 @@ const std::vector<const SceneNode*>& SceneRenderer::draw_order(const std::vector
   for (std::size_t i = 0; i < backdrop_count; ++i) {
     if (objects[i]->has_transparent()) order_.push_back(objects[i]);
   }
+  backdrop_in_order_ = order_.size();
   sort_by_distance(objects, backdrop_count, eye, true,
                    [](const SceneNode& object) { return object.has_transparent(); });
   for (const SortKey& key : sort_keys_) order_.push_back(key.object);
   return order_;
 }
 
-void SceneRenderer::draw_transparent(render::SharedConstants& constants, const SceneNode& object) {
+void SceneRenderer::draw_transparent(render::SharedConstants& constants, const SceneNode& object,
+                                     bool backdrop) {
   gfx::Device* device = devices_.current_device();
   if (device == nullptr) return;
   // Texels that are nearly clear write no depth, so leaves behind leaves show.
   device->set_render_state(gfx::RenderState::AlphaTestEnable, 1);
   device->set_render_state(gfx::RenderState::AlphaFunc, gfx::kCompareGreater);
   device->set_render_state(gfx::RenderState::AlphaRef, 8);
-  draw_parts(constants, object, [](gfx::Device& d, const model::MeshNode& node) {
-    model::DrawContext context{d};
-    node.draw_transparent_pass(context);
-  });
+  draw_parts(
+      constants, object,
+      [](gfx::Device& d, const model::MeshNode& node) {
+        model::DrawContext context{d};
+        node.draw_transparent_pass(context);
+      },
+      backdrop && backdrop_.has_instance() ? &backdrop_ : nullptr);
   device->set_render_state(gfx::RenderState::AlphaTestEnable, 0);
 }
 

@@ -14,7 +14,8 @@ namespace scene {
 // Draws the scene's objects through their object effects: "BWModel" for
 // most nodes, "BWModelBlend" for nodes of kind 1, "BWModelSkin" for the
 // skinned nodes of animated objects (each with its bone palette), and
-// "Actinia" for the anemone's tentacles, which draw with the opaque subsets.
+// "Actinia" for the anemone's tentacles, which draw with the opaque subsets,
+// and "BWBackdrop" for the transparent subsets of the sea set's far objects.
 // Opaque subsets go first, near to far so that the depth test spares the
 // pixels hidden behind nearer objects; objects with transparent subsets then
 // draw far to near. A part an object deforms draws from the object's own
@@ -45,7 +46,12 @@ class SceneRenderer {
   // from the eye.
   const std::vector<const SceneNode*>& draw_order(const std::vector<SceneNode*>& objects,
                                                   std::size_t backdrop_count, const base::Vec3& eye);
-  void draw_transparent(render::SharedConstants& constants, const SceneNode& object);
+  // An object's transparent subsets; `backdrop` for the sea set's objects
+  // at the front of draw_order, which draw through "BWBackdrop" when it is
+  // loaded.
+  void draw_transparent(render::SharedConstants& constants, const SceneNode& object, bool backdrop = false);
+  // How many objects at the front of the last draw_order are backdrop ones.
+  std::size_t backdrop_in_order() const { return backdrop_in_order_; }
   // Every subset of every object without materials, and the anemones'
   // tentacles through their effect's line technique: the wireframe view.
   void draw_plain(render::SharedConstants& constants, const std::vector<SceneNode*>& objects);
@@ -55,7 +61,8 @@ class SceneRenderer {
  private:
   render::EffectSet& effect_for(const SceneNode& object);
   template <class DrawPart>
-  void draw_parts(render::SharedConstants& constants, const SceneNode& object, DrawPart draw);
+  void draw_parts(render::SharedConstants& constants, const SceneNode& object, DrawPart draw,
+                  render::EffectSet* rigid = nullptr);
   // sort_keys_ filled with the objects past backdrop_count that pass, sorted
   // far to near (or near to far).
   template <class Keep>
@@ -69,7 +76,9 @@ class SceneRenderer {
   render::EffectSet model_blend_;
   render::EffectSet actinia_;
   render::EffectSet skin_;
+  render::EffectSet backdrop_;
   std::vector<const SceneNode*> order_;
+  std::size_t backdrop_in_order_ = 0;
   std::vector<const SceneNode*> opaque_order_;
   struct SortKey {
     float distance;     // squared, from the eye

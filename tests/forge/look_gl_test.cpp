@@ -64,6 +64,7 @@ TEST_F(LookTest, EveryEffectBuildsWithEveryTechniqueItNames) {
       {"Shared", {"TE_SHARED"}},
       {"BWModel", {"TE_PS00", "TE_PS11", "TE_LINE"}},
       {"BWModelBlend", {"TE_PS00", "TE_PS11", "TE_LINE"}},
+      {"BWBackdrop", {"TE_PS00", "TE_PS11", "TE_LINE"}},
       {"BWModelSkin", {"TE_PS00", "TE_PS11", "TE_LINE"}},
       {"BWFish", {"TE_PS00", "TE_PS11", "TE_LINE"}},
       {"BWFishBump", {"TE_PS14", "TE_PS20", "TE_LINE"}},

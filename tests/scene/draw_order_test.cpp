@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "model/mesh_builder.h"
@@ -49,6 +50,7 @@ TEST(DrawOrder, OpaqueNearToFarBackdropLastTransparentBackdropFirstThenFarToNear
   const std::vector<const scene::SceneNode*> expected{objects[0], objects[1], objects[6], objects[4],
                                                       objects[2], objects[5], objects[7]};
   EXPECT_EQ(order, expected);
+  EXPECT_EQ(renderer.backdrop_in_order(), 2u) << "the backdrop's objects lead the order";
 
   // Every object has its opaque pass; the backdrop comes last even where it
   // is nearer than the others.
@@ -56,6 +58,14 @@ TEST(DrawOrder, OpaqueNearToFarBackdropLastTransparentBackdropFirstThenFarToNear
                                                     objects[3], objects[6], objects[0], objects[1]};
   EXPECT_EQ(renderer.opaque_order(objects, 2, eye), opaque);
   EXPECT_EQ(renderer.draw_order(objects, 2, eye), expected) << "the two orders are kept apart";
+
+  // Only the backdrop's transparent objects are counted as backdrop: the
+  // others keep their own effects.
+  std::swap(objects[0], objects[3]);
+  renderer.draw_order(objects, 2, eye);
+  EXPECT_EQ(renderer.backdrop_in_order(), 1u);
+  renderer.draw_order(objects, 0, eye);
+  EXPECT_EQ(renderer.backdrop_in_order(), 0u);
 }
 
 }  // namespace

@@ -35,6 +35,11 @@ struct Shading {
   // haze to change little across a triangle, and whose pixels fill most of
   // the screen.
   bool vertex_light = false;
+  // Lit and fogged per vertex down to two colours, only the texture and the
+  // light pattern per pixel: for the far backdrop, a painted wall deep in
+  // the haze that covers half the screen. The pattern stays: on the upright
+  // wall it falls as moving shafts of light.
+  bool backdrop = false;
   // Light that wraps past the terminator, as a fish's shiny flank catches
   // light from above: 0 is plain Lambert.
   float wrap = 0.0f;
@@ -94,6 +99,7 @@ std::string vertex_source(Placement placement, const Shading& shading) {
   if (shading.anemone) source += "out float v_height;\n";
   if (shading.vertex_light) source += "out float v_fog;\n";
   if (shading.vertex_light && shading.anemone) source += "out float v_rim;\n";
+  if (shading.backdrop) source += "out vec3 v_caustic;\nout vec3 v_haze;\n";
   source += "void main() {\n";
   source += placement_code(placement);
   if (shading.anemone) source += "  v_height = in_position.y;\n";
@@ -106,7 +112,19 @@ std::string vertex_source(Placement placement, const Shading& shading) {
   v_uv = in_uv;
   v_water = world.xz * g_fWaterSMapUV * g_vWaterSParam.xy + g_vWaterSParam.zw;
 )";
-  if (shading.vertex_light) {
+  if (shading.backdrop) {
+    // The fogged colour is texel * (v_light + v_caustic * pattern) + v_haze:
+    // the lit share of the mix and the water's, per vertex.
+    source += R"(  float diffuse = clamp(dot(v_normal, g_vLightDir.xyz), 0.0, 1.0);
+  vec3 eye = vec3(g_mViewInvert[0][3], g_mViewInvert[1][3], g_mViewInvert[2][3]);
+  float range = max(g_vFogDist.y - g_vFogDist.x, 1e-3);
+  float fog = clamp((length(world.xyz - eye) - g_vFogDist.x) / range, 0.0, 1.0) * g_vFogParam.w;
+  vec3 lit = g_cDiffuseColor.rgb * diffuse * (1.0 - fog);
+  v_light = g_cAmbientColor.rgb * (1.0 - fog) + lit * 0.55;
+  v_caustic = lit * 0.9;
+  v_haze = g_vFogParam.rgb * (0.4 + 0.6 * g_cDiffuseColor.rgb) * fog;
+)";
+  } else if (shading.vertex_light) {
     source += R"(  float diffuse = clamp(dot(v_normal, g_vLightDir.xyz), 0.0, 1.0);
   v_light = g_cDiffuseColor.rgb * diffuse;
   vec3 eye = vec3(g_mViewInvert[0][3], g_mViewInvert[1][3], g_mViewInvert[2][3]);
@@ -135,6 +153,7 @@ std::string fragment_source(const Shading& shading) {
   source += render::kSharedBlockGlsl;
   if (shading.vertex_light) source += "in float v_fog;\n";
   if (shading.vertex_light && shading.anemone) source += "in float v_rim;\n";
+  if (shading.backdrop) source += "in vec3 v_caustic;\nin vec3 v_haze;\n";
   source += R"(
 uniform sampler2D gfx_stage0;  // DiffuseTexture
 uniform sampler2D gfx_stage1;  // BumpmapTexture
@@ -175,6 +194,15 @@ void main() {
 )";
   if (shading.line) {
     source += "  gfx_alpha_test(g_cLineColor.a);\n  frag_colour = g_cLineColor;\n}\n";
+    return source;
+  }
+  if (shading.backdrop) {
+    source += R"(  vec4 texel = texture(gfx_stage0, v_uv);
+  gfx_alpha_test(texel.a);
+  float caustic = at_level(WaterShadowTexture, v_water).r;
+  frag_colour = vec4(texel.rgb * (v_light + v_caustic * caustic) + v_haze, texel.a);
+}
+)";
     return source;
   }
   if (shading.vertex_light && shading.anemone) {
@@ -253,6 +281,7 @@ EffectParam float4_param(const char* name, float x, float y, float z, float w) {
 }
 
 constexpr Shading kLit{.per_pixel = false, .vertex_light = true};
+constexpr Shading kBackdropLit{.per_pixel = false, .backdrop = true};
 constexpr Shading kVertexLit{.per_pixel = false, .water = false};
 constexpr float kFishWrap = 0.6f;
 constexpr Shading kFishLit{.wrap = kFishWrap};
@@ -365,6 +394,8 @@ std::vector<NamedEffect> effect_files() {
   files.push_back({"Shared", shared_effect()});
   files.push_back({"BWModel", plain_effect(Placement::Model, kLit, kVertexLit)});
   files.push_back({"BWModelBlend", plain_effect(Placement::Blend, kLit, kVertexLit)});
+  // The far wall of the tank's own sea set.
+  files.push_back({"BWBackdrop", plain_effect(Placement::Model, kBackdropLit, kVertexLit)});
   // The skinned nodes of animated scenery: their palettes carry them to the
   // world, as a fish's do.
   files.push_back({"BWModelSkin", plain_effect(Placement::SkinWorld, kLit, kVertexLit)});

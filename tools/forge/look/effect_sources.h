@@ -13,7 +13,8 @@ struct NamedEffect {
 };
 
 // "Shared" (the shared parameters with their defaults) and the object
-// effects "BWModel", "BWModelBlend", "BWFish", "BWFishBump" and "Actinia".
+// effects "BWModel", "BWModelBlend", "BWBackdrop", "BWFish", "BWFishBump"
+// and "Actinia".
 std::vector<NamedEffect> effect_files();
 
 }  // namespace forge
