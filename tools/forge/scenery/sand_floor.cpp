@@ -28,6 +28,21 @@ constexpr float kMaxZ = 124.0f;
 constexpr float kStep = 1.6f;
 constexpr float kBehindWall = 3.0f;
 
+// Far from the eye a cell of kStep shows only a few pixels high, and the
+// renderer pays for every triangle. The floor is cut into bands across the
+// view: from the nearest sand up to kFineRows rows the cells keep kStep,
+// behind them they are twice as large, from kCoarserRows on four times.
+// The fish swim and feed over the fine band only, and the far bands lie
+// mostly behind the wall's foot.
+constexpr int kFineRows = 28;     // up to z = 8.4
+constexpr int kCoarserRows = 60;  // from z = 59.6
+// The eye's z (the sea set's camera) and the distance up to which a normal
+// keeps its fine reach: beyond, its reach grows with the square of the
+// distance, as a row's height on screen shrinks, so that ripples the
+// coarser cells cannot show fade out of the light rather than alias.
+constexpr float kEyeZ = -62.0f;
+constexpr float kFineReachZ = kMinZ + kStep * kFineRows;
+
 constexpr std::uint32_t kSandSeed = 0x5A4D;
 constexpr std::uint32_t kTexture = 512;
 
@@ -44,7 +59,8 @@ float ripples(float x, float z) {
 }
 
 base::Vec3 floor_normal(float x, float z) {
-  const float d = 0.4f;
+  const float beyond = std::max(1.0f, (z - kEyeZ) / (kFineReachZ - kEyeZ));
+  const float d = 0.4f * beyond * beyond;
   const float dx = floor_height(x + d, z) - floor_height(x - d, z);
   const float dz = floor_height(x, z + d) - floor_height(x, z - d);
   return base::normalize(base::Vec3{-dx, 2.0f * d, -dz});
@@ -116,21 +132,43 @@ std::unique_ptr<model::MeshNode> make_sand_floor() {
     }
     return static_cast<std::uint32_t>(vertex);
   };
-  for (int row = 0; row < rows; ++row) {
+  // A cell of `span` grid steps from (row, column) is left out when the
+  // wall's foot hides all of it. The wall bends back towards the sides, so
+  // a cell's outer side reaches furthest in front of it: over a wide cell
+  // the wall moves back by more than kBehindWall.
+  const auto hidden = [&](int row, int column, int span) {
     const float near_z = kMinZ + static_cast<float>(row) * kStep;
-    for (int column = 0; column < columns; ++column) {
-      const float left = kMinX + static_cast<float>(column) * kStep;
-      const float nearest_x = std::min(std::abs(left), std::abs(left + kStep));
-      if (near_z > back_wall_z(nearest_x) + kBehindWall) continue;
+    const float left = kMinX + static_cast<float>(column) * kStep;
+    const float outer_x = std::max(std::abs(left), std::abs(left + kStep * static_cast<float>(span)));
+    return near_z > back_wall_z(outer_x) + kBehindWall;
+  };
+  int row = 0;
+  int span = 1;
+  while (row < rows) {
+    const int next_span = row >= kCoarserRows ? 4 : (row >= kFineRows ? 2 : 1);
+    const bool widening = next_span != span;
+    span = next_span;
+    for (int column = 0; column + span <= columns; column += span) {
+      if (hidden(row, column, span)) continue;
       // Seen from above (+y) with +z away from the viewer, clockwise runs
       // from the far left corner to the far right one.
+      const std::uint32_t far_left = at(row + span, column);
+      const std::uint32_t far_right = at(row + span, column + span);
+      const std::uint32_t near_right = at(row, column + span);
       const std::uint32_t near_left = at(row, column);
-      const std::uint32_t near_right = at(row, column + 1);
-      const std::uint32_t far_left = at(row + 1, column);
-      const std::uint32_t far_right = at(row + 1, column + 1);
-      builder.add_triangle(far_left, far_right, near_right);
-      builder.add_triangle(far_left, near_right, near_left);
+      if (widening) {
+        // The first row of a band meets the finer one in front at its
+        // middle vertex too, so no crack opens between the bands.
+        const std::uint32_t near_middle = at(row, column + span / 2);
+        builder.add_triangle(far_left, far_right, near_middle);
+        builder.add_triangle(far_right, near_right, near_middle);
+        builder.add_triangle(far_left, near_middle, near_left);
+      } else {
+        builder.add_triangle(far_left, far_right, near_right);
+        builder.add_triangle(far_left, near_right, near_left);
+      }
     }
+    row += span;
   }
   return builder.build("SandFloor");
 }
