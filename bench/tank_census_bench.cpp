@@ -5,10 +5,13 @@
 // on-screen lengths of the schooling fish and the dwellers (as drawn, and
 // side on), how much of their time the dwellers spend by the anemone, and
 // how often a fish's centre was under the sand. The time it takes is not
-// the point; it runs once.
+// the point; it runs once. PT_CENSUS_SEED picks another seed for the
+// random numbers than the census test's own.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "base/crt_random.h"
 #include "host/tank_census.h"
@@ -42,7 +45,8 @@ void report(benchmark::State& state, const char* tank, const host_test::TankCens
 
 void census_of(benchmark::State& state, const char* tank) {
   for (auto _ : state) {
-    base::crt_rand().seed(20240611);
+    const char* seed = std::getenv("PT_CENSUS_SEED");
+    base::crt_rand().seed(seed != nullptr ? static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 10)) : 20240611u);
     host_test::AppHarness harness("Brinewick.scr /s");
     host_test::CensusOptions options;
     options.tank = tank;
