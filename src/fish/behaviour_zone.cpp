@@ -34,7 +34,12 @@ void GoToZoneBehaviour::update(float dt) {
     finish();
     return;
   }
-  if (!f.free()) return;
+  // A fish held by scenery takes the contact's push, but not down into the
+  // sand: a zone lies near the floor and the scenery around it can push so.
+  if (!f.free()) {
+    keep_off_floor(f);
+    return;
+  }
   avoid_neighbours(f);
   keep_in_box(f);
   elapsed_ += dt;
@@ -49,6 +54,7 @@ void GoToZoneBehaviour::update(float dt) {
     return;
   }
   seek_point(f, zone_->centre, 0.1f, gain_);
+  keep_off_floor(f);
 }
 
 void GoToZoneBehaviour::leave() {
@@ -146,13 +152,17 @@ void DwellInZoneBehaviour::update(float dt) {
     finish();
     return;
   }
-  if (!f.free()) return;
+  if (!f.free()) {
+    keep_off_floor(f);
+    return;
+  }
   avoid_neighbours(f);
   keep_in_box(f);
   brake(f, 0.5f, 1.0f - dt * 0.2f);
   if (within(zone_->to_local(f.centre()), 0.7f)) {
     elapsed_ += dt;
     if (seek_point(f, point_, 0.1f, gain_)) pick_point();
+    keep_off_floor(f);
   } else {
     elapsed_ = std::min(elapsed_, 4.0f) - dt;
     if (elapsed_ < 0.0f) finish();
@@ -220,10 +230,14 @@ void GuardZoneBehaviour::update(float dt) {
     return;
   }
   elapsed_ += dt;
-  if (!f.free()) return;
+  if (!f.free()) {
+    keep_off_floor(f);
+    return;
+  }
   avoid_neighbours(f);
   keep_in_box(f);
   if (seek_point(f, point_, 0.1f, gain_)) pick_point();
+  keep_off_floor(f);
   brake(f, 0.2f, 1.0f - dt * 0.5f);
 }
 

@@ -14,6 +14,9 @@ namespace {
 
 bool finite(const base::Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// Half extents of the box the fish may roam without being turned back.
+constexpr base::Vec3 kInnerBox{0.42f, 0.4f, 0.48f};
+
 bool saturated(const Fish& fish) { return fish.motion.push_magnitude >= fish.motion.max_speed; }
 
 }  // namespace
@@ -35,7 +38,7 @@ bool add_push(Fish& fish, const base::Vec3& v) {
 }
 
 base::Vec3 box_steering(const base::Vec3& p, const base::Vec3& forward, float max_speed) {
-  constexpr base::Vec3 kInner{0.42f, 0.4f, 0.48f};
+  const base::Vec3& kInner = kInnerBox;
   if (std::fabs(p.x) < kInner.x && std::fabs(p.y) < kInner.y && std::fabs(p.z) < kInner.z) return {};
   const float l = base::length(p);
   if (!(l > 0.0f) || !std::isfinite(l)) return {};
@@ -72,6 +75,23 @@ bool keep_in_box(Fish& fish) {
   const base::Vec3 v = box_steering(p, forward, fish.motion.max_speed);
   if (v == base::Vec3{}) return false;
   return add_push(fish, base::transform_normal(v, turn));
+}
+
+bool keep_off_floor(Fish& fish) {
+  const base::Matrix& turn = fish.context.box_turn;
+  const base::Vec3 p = base::transform_coord(fish.position(), fish.context.box_frame);
+  if (!(p.y < -kInnerBox.y)) return false;
+  const base::Vec3 up = base::normalize(base::transform_normal({0.0f, 1.0f, 0.0f}, turn));
+  MotionState& m = fish.motion;
+  const float down = base::dot(m.push, up);
+  if (down < 0.0f) m.push -= up * down;
+  m.push_magnitude = base::length(m.push);
+  const base::Vec3 f = fish.forward();
+  const base::Vec3 forward{base::dot(f, base::row3(turn, 0)), base::dot(f, base::row3(turn, 1)),
+                           base::dot(f, base::row3(turn, 2))};
+  const base::Vec3 v = box_steering(p, forward, fish.motion.max_speed);
+  if (v.y > 0.0f) add_push(fish, up * v.y);
+  return true;
 }
 
 bool avoid_neighbours(Fish& fish, const Fish* ignore) {

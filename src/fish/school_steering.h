@@ -23,6 +23,12 @@ bool add_push(Fish& fish, const base::Vec3& v);
 base::Vec3 box_steering(const base::Vec3& box_position, const base::Vec3& box_forward, float max_speed);
 bool keep_in_box(Fish& fish);
 
+// For a fish low in the swim box (under the inner box's floor): the push
+// loses any part that drives it down and gains the box steering's upward
+// part. It holds whatever else pushes the fish, scenery contact included,
+// so nothing drives it into the sand under the box. True when it acted.
+bool keep_off_floor(Fish& fish);
+
 // Away from neighbours whose sort key is at least the fish's own, ignoring
 // `ignore`; false when the fish has no records.
 bool avoid_neighbours(Fish& fish, const Fish* ignore = nullptr);

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "base/crt_random.h"
 #include "fish/behaviour_states.h"
 #include "fish/fish_manager.h"
+#include "fish/obstacle.h"
+#include "model/mesh_builder.h"
 #include "fake_food.h"
 #include "fish_kit.h"
 
@@ -241,6 +245,44 @@ TEST_F(Behaviours, ZoneVisitorsKeepTheCountAndOwnershipStraight) {
   EXPECT_EQ(zone.occupants, 1);
   one_large_zone();  // a new tank resets the behaviours
   EXPECT_EQ(f.state(), fish::kCruise);
+}
+
+// A zone on the floor of the swim box under a rock ledge that touches a
+// dweller from above: the ledge's contact pushes the fish down, and a fish
+// held by scenery gets no steering of its own. Whatever zone state it is
+// in, the fish may not be driven under the box's floor (the sand lies
+// below it).
+TEST_F(Behaviours, AnOverhangPressingADwellerDownNeverSinksItUnderTheSwimBoxFloor) {
+  scene::GroupBoxList zones;
+  scene::GroupBox zone_box;
+  zone_box.transform = base::scaling(10, 6, 10) * base::translation(0, 7, 0);
+  zones.boxes().push_back(zone_box);
+  const float floor = 5.0f;  // the default swim box's
+  const auto ledge = model::make_box({12.0f, 0.5f, 12.0f}, model::plain_material({0.5f, 0.5f, 0.5f, 1}), "ledge");
+  fish::Fish& f = add(fish_kit::dweller_kind());
+  for (const fish::BehaviourState state : {fish::kGoToZone, fish::kDwellInZone, fish::kGuardZone}) {
+    manager.SetSwimBox(nullptr, &zones);
+    f.place(base::translation(0, 6.5f, 0));
+    const fish::OrientedBox body = f.collision_box();
+    const float top = body.centre.y + std::fabs(body.axes[0].y) * body.half.x +
+                      std::fabs(body.axes[1].y) * body.half.y + std::fabs(body.axes[2].y) * body.half.z;
+    std::vector<fish::Obstacle> rocks;
+    rocks.push_back(fish::Obstacle::from_node(*ledge, base::translation(0, top - 0.2f + 0.5f, 0)));
+    manager.set_obstacles(std::move(rocks));
+    BehaviourArgument argument;
+    argument.zone = &manager.context().zones.zones().at(0);
+    f.set_state(state, argument);
+
+    manager.UpdateFish(1.0f / 30.0f);
+    ASSERT_LT(f.contact_depth, 0.0f) << state;  // the ledge holds it
+    EXPECT_GE(f.motion.push.y, 0.0f) << state;
+    float lowest = f.centre().y;
+    for (int frame = 0; frame < 300; ++frame) {
+      manager.UpdateFish(1.0f / 30.0f);
+      lowest = std::min(lowest, f.centre().y);
+    }
+    EXPECT_GE(lowest, floor) << state;
+  }
 }
 
 }  // namespace
