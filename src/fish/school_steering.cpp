@@ -176,7 +176,11 @@ bool top_of_view_check(Fish& fish, const scene::Camera* camera) {
 }
 
 bool standard_steering(Fish& fish, const Fish* ignore) {
-  if (!fish.free()) return true;
+  if (!fish.free()) {
+    // The contact's push stands, but not down under the box floor.
+    keep_off_floor(fish);
+    return true;
+  }
   if (avoid_zones(fish)) return true;
   if (avoid_neighbours(fish, ignore)) return true;
   return keep_in_box(fish);

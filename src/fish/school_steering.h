@@ -58,9 +58,10 @@ bool brake(Fish& fish, float limit, float factor);
 // camera's home view loses the climb and yields to others; true then.
 bool top_of_view_check(Fish& fish, const scene::Camera* camera);
 
-// The usual steering of a behaviour: nothing for a fish touching scenery,
-// else zones, neighbours and the box, stopping once saturated. True when
-// it stopped early (scenery or saturated).
+// The usual steering of a behaviour: for a fish touching scenery nothing
+// but keeping off the box floor, else zones, neighbours and the box,
+// stopping once saturated. True when it stopped early (scenery or
+// saturated).
 bool standard_steering(Fish& fish, const Fish* ignore = nullptr);
 
 }  // namespace fish

@@ -249,9 +249,9 @@ TEST_F(Behaviours, ZoneVisitorsKeepTheCountAndOwnershipStraight) {
 
 // A zone on the floor of the swim box under a rock ledge that touches a
 // dweller from above: the ledge's contact pushes the fish down, and a fish
-// held by scenery gets no steering of its own. Whatever zone state it is
-// in, the fish may not be driven under the box's floor (the sand lies
-// below it).
+// held by scenery gets no steering of its own. Whether in a zone state or
+// cruising off, the fish may not be driven under the box's floor (the sand
+// lies below it).
 TEST_F(Behaviours, AnOverhangPressingADwellerDownNeverSinksItUnderTheSwimBoxFloor) {
   scene::GroupBoxList zones;
   scene::GroupBox zone_box;
@@ -260,7 +260,7 @@ TEST_F(Behaviours, AnOverhangPressingADwellerDownNeverSinksItUnderTheSwimBoxFloo
   const float floor = 5.0f;  // the default swim box's
   const auto ledge = model::make_box({12.0f, 0.5f, 12.0f}, model::plain_material({0.5f, 0.5f, 0.5f, 1}), "ledge");
   fish::Fish& f = add(fish_kit::dweller_kind());
-  for (const fish::BehaviourState state : {fish::kGoToZone, fish::kDwellInZone, fish::kGuardZone}) {
+  for (const fish::BehaviourState state : {fish::kGoToZone, fish::kDwellInZone, fish::kGuardZone, fish::kCruise}) {
     manager.SetSwimBox(nullptr, &zones);
     f.place(base::translation(0, 6.5f, 0));
     const fish::OrientedBox body = f.collision_box();
