@@ -49,8 +49,6 @@ constexpr const char* kRandomPictures[6] = {"FISH", "FRNDNO", "FRNDALL", "FRNDAD
 constexpr std::uint16_t kRandomIds[6] = {FishPage::kToList, FishPage::kSelectNone, FishPage::kSelectAll,
                                          FishPage::kMore,   FishPage::kFewer,      FishPage::kRenew};
 
-std::int32_t scroll_bar_width() { return gui::part_size(gui::part::kScrollTrack).width; }
-
 std::size_t slot_offset(int slot) { return UserSettings::kFishSlots + 4 * static_cast<std::size_t>(slot); }
 
 // A hint from the tables that shows two texts, such as "%s %s": each "%s"
@@ -94,10 +92,8 @@ void draw_unusable(render::GdiBitmap& surface, const render::PackedDib& mark, co
 
 void shadowed_text(render::GdiBitmap& surface, const std::string& text, const base::Rect& area, int style, int state,
                    std::uint32_t format) {
-  gui::GuiPainter& p = gui::painter();
-  const std::int32_t font = p.style(style).font;
-  p.draw_text(surface, text, base::offset(area, 1, 1), font, gui::safe_colour(gui::style_shadow_colour(style)), format);
-  p.draw_text(surface, text, area, font, gui::safe_colour(gui::style_colour(style, state)), format);
+  draw_shadowed_text(surface, text, area, gui::painter().style(style).font, style, gui::style_colour(style, state),
+                     format);
 }
 
 }  // namespace
@@ -374,16 +370,19 @@ void FishPage::set_up_button(gui::GuiWindow& panel, gui::PictureButton& button, 
   if (manager().set_up_picture_button(&button, id, picture) != nullptr) panel.add_element(&button);
 }
 
+void FishPage::place_grid(gui::GuiWindow& panel, FishGrid& grid, std::uint16_t id) {
+  base::Rect at;
+  if (!gui::control_rect(id, at)) return;
+  grid.notify_id = id;
+  grid.place_at(at.left, at.top);
+  panel.add_window(&grid);
+}
+
 void FishPage::place(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
   PageFrame::place(x, y, width, height);
   for (FishModePanel* panel : {&list_panel_, &random_panel_}) panel->place(0, 0, width, height);
 
-  base::Rect at;
-  if (gui::control_rect(kFishGrid, at)) {
-    fish_grid_.notify_id = kFishGrid;
-    fish_grid_.place_at(at.left, at.top);
-    list_panel_.add_window(&fish_grid_);
-  }
+  place_grid(list_panel_, fish_grid_, kFishGrid);
   for (std::size_t i = 0; i < list_buttons_.size(); ++i) {
     set_up_button(list_panel_, list_buttons_[i], kListIds[i], kListPictures[i]);
   }
@@ -392,11 +391,7 @@ void FishPage::place(std::int32_t x, std::int32_t y, std::int32_t width, std::in
   count_format_ = fish_count_.hint;
   capacity_format_ = capacity_.hint;
 
-  if (gui::control_rect(kKindGrid, at)) {
-    kind_grid_.notify_id = kKindGrid;
-    kind_grid_.place_at(at.left, at.top);
-    random_panel_.add_window(&kind_grid_);
-  }
+  place_grid(random_panel_, kind_grid_, kKindGrid);
   for (std::size_t i = 0; i < random_buttons_.size(); ++i) {
     set_up_button(random_panel_, random_buttons_[i], kRandomIds[i], kRandomPictures[i]);
   }

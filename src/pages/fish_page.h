@@ -7,6 +7,7 @@
 #include "gui/buttons.h"
 #include "gui/list_box.h"
 #include "gui/slider.h"
+#include "pages/page_controls.h"
 #include "pages/page_frame.h"
 #include "pages/scene_links.h"
 #include "render/gdi_bitmap.h"
@@ -176,6 +177,8 @@ class FishPage : public PageFrame {
  private:
   void set_up(gui::GuiWindow& panel, gui::GuiElement& element, std::uint16_t id);
   void set_up_button(gui::GuiWindow& panel, gui::PictureButton& button, std::uint16_t id, const char* picture);
+  // A grid at the rectangle the tables give its id, on the panel of its mode.
+  void place_grid(gui::GuiWindow& panel, FishGrid& grid, std::uint16_t id);
   void fill_grids();
   void recount_random(bool mark_pending);
   void limit_random_count(bool mark_pending);

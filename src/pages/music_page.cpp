@@ -34,8 +34,6 @@ constexpr const char* kPictures[6] = {"MDEL", "MCLR", "MFILE", "MDIR", "MLIST", 
 constexpr std::uint16_t kButtonIds[6] = {MusicPage::kRemove,    MusicPage::kClear,  MusicPage::kAddFiles,
                                          MusicPage::kAddFolder, MusicPage::kImport, MusicPage::kSave};
 
-std::int32_t scroll_bar_width() { return gui::part_size(gui::part::kScrollTrack).width; }
-
 std::uint32_t music_flags() { return base::user_settings().u32(UserSettings::kMusicFlags); }
 
 int stored_volume() {
@@ -44,14 +42,10 @@ int stored_volume() {
 
 std::string file_name_of(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
-// The text of a style's state with the style's shadow one pixel right and
-// down under it; the text's one-line width.
+// A row's text in a colour over the row style's shadow; its one-line width.
 std::int32_t shadowed_text(render::GdiBitmap& surface, std::string_view text, const base::Rect& area,
                            std::int32_t font, std::uint32_t colour, std::uint32_t format) {
-  gui::GuiPainter& p = gui::painter();
-  p.draw_text(surface, text, base::offset(area, 1, 1), font, gui::safe_colour(gui::style_shadow_colour(kRowStyle)),
-              format);
-  return p.draw_text(surface, text, area, font, gui::safe_colour(colour), format);
+  return draw_shadowed_text(surface, text, area, font, kRowStyle, colour, format);
 }
 
 }  // namespace

@@ -18,6 +18,15 @@ void ControlLabel::mirror(int control_state) {
   if (look != state) set_state(look);
 }
 
+std::int32_t scroll_bar_width() { return gui::part_size(gui::part::kScrollTrack).width; }
+
+std::int32_t draw_shadowed_text(render::GdiBitmap& surface, std::string_view text, const base::Rect& area,
+                                std::int32_t font, int style, std::uint32_t colour, std::uint32_t format) {
+  gui::GuiPainter& p = gui::painter();
+  p.draw_text(surface, text, base::offset(area, 1, 1), font, gui::safe_colour(gui::style_shadow_colour(style)), format);
+  return p.draw_text(surface, text, area, font, gui::safe_colour(colour), format);
+}
+
 base::Rect draw_list_ground(render::GdiBitmap& surface, const base::Rect& area) {
   constexpr std::uint32_t kSunkenDark = 0x7F7F7F;
   constexpr std::uint32_t kSunkenLight = 0xE0E0E0;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gui/combo_box.h"
@@ -24,6 +25,14 @@ class ControlLabel : public gui::GuiElement {
 // Greys an element out or brings it back.
 void enable_element(gui::GuiElement& element, bool on);
 void enable_combo(gui::ComboBox& combo, bool on);
+
+// The width of a list's scroll bar.
+std::int32_t scroll_bar_width();
+
+// Text in `colour` over the shadow of text style `style`, one pixel right
+// and down; the text's one-line width.
+std::int32_t draw_shadowed_text(render::GdiBitmap& surface, std::string_view text, const base::Rect& area,
+                                std::int32_t font, int style, std::uint32_t colour, std::uint32_t format);
 
 // Paints a list's body the way the pages show their lists: a sunken frame
 // round a deep blue-green ground; the area inside the frame.

@@ -27,15 +27,10 @@ constexpr std::int32_t kCycleRowsVisible = 3;
 constexpr std::int32_t kCycleThumbWidth = 32;
 constexpr const char* kPictures[4] = {"TCADD", "TCALL", "TCDEL", "TCCLR"};
 
-std::int32_t scroll_bar_width() { return gui::part_size(gui::part::kScrollTrack).width; }
-
-// The text of a style's state with the style's shadow one pixel right and
-// down under it.
+// The text of a style's state with the style's shadow under it.
 void shadowed_text(render::GdiBitmap& surface, const std::string& text, const base::Rect& area, std::int32_t font,
                    int style, int state, std::uint32_t format) {
-  gui::GuiPainter& p = gui::painter();
-  p.draw_text(surface, text, base::offset(area, 1, 1), font, gui::safe_colour(gui::style_shadow_colour(style)), format);
-  p.draw_text(surface, text, area, font, gui::safe_colour(gui::style_colour(style, state)), format);
+  draw_shadowed_text(surface, text, area, font, style, gui::style_colour(style, state), format);
 }
 
 void draw_picture(render::GdiBitmap& surface, const render::GdiBitmap* picture, const base::Rect& area) {
