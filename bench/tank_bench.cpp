@@ -175,21 +175,27 @@ BENCHMARK(BM_TankFrame)
 // What each layer adds to a frame at 1280 x 720: rounds of frames drawn
 // with everything and with one layer left out, interleaved so that a change
 // in the machine's load touches every figure alike. A layer's counter is the
-// CPU milliseconds per frame it costs; "all_ms" is the whole frame.
+// CPU milliseconds per frame it costs; "all_ms" is the whole frame and
+// "bare_ms" a frame with every layer left out (the water's colour, the
+// particles, the frame step and the present).
 void BM_LayerCosts(benchmark::State& state) {
   struct Layer {
     const char* name;
     std::uint32_t mask;
   };
   using Scene = host::AquariumScene;
-  constexpr std::array<Layer, 8> kLayers = {{{"all_ms", 0},
+  constexpr std::uint32_t kEveryLayer = Scene::kLayerFloor | Scene::kLayerBackdrop | Scene::kLayerRocks |
+                                         Scene::kLayerPlants | Scene::kLayerAnemone | Scene::kLayerFish |
+                                         Scene::kLayerOverlays;
+  constexpr std::array<Layer, 9> kLayers = {{{"all_ms", 0},
                                              {"floor_ms", Scene::kLayerFloor},
                                              {"backdrop_ms", Scene::kLayerBackdrop},
                                              {"rocks_ms", Scene::kLayerRocks},
                                              {"plants_ms", Scene::kLayerPlants},
                                              {"anemone_ms", Scene::kLayerAnemone},
                                              {"fish_ms", Scene::kLayerFish},
-                                             {"overlays_ms", Scene::kLayerOverlays}}};
+                                             {"overlays_ms", Scene::kLayerOverlays},
+                                             {"bare_ms", kEveryLayer}}};
   constexpr int kRounds = 3;
   constexpr int kFramesEach = 10;
   RunningTank tank(1280, 720);
@@ -215,9 +221,10 @@ void BM_LayerCosts(benchmark::State& state) {
   const double frames = static_cast<double>(kRounds * kFramesEach) * static_cast<double>(state.iterations());
   const double all = cpu[0] / frames;
   state.counters[kLayers[0].name] = 1000.0 * all;
-  for (std::size_t layer = 1; layer < kLayers.size(); ++layer) {
+  for (std::size_t layer = 1; layer + 1 < kLayers.size(); ++layer) {
     state.counters[kLayers[layer].name] = 1000.0 * (all - cpu[layer] / frames);
   }
+  state.counters[kLayers.back().name] = 1000.0 * cpu.back() / frames;
 }
 BENCHMARK(BM_LayerCosts)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
