@@ -8,8 +8,8 @@
 namespace forge::fishes {
 namespace {
 
-constexpr int kRings = 30;
-constexpr int kAround = 24;
+constexpr int kRings = 22;
+constexpr int kAround = 18;
 
 // Rings crowd towards the nose and the tail end, where the shape turns.
 float ring_position(int ring) {

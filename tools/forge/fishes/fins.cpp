@@ -24,7 +24,7 @@ std::vector<float> thickness(const VertexGrid& grid, float at_base, float at_edg
 VertexGrid tail_grid(const BodyShape& shape) {
   const FishKind& kind = shape.kind();
   const float length = shape.length();
-  constexpr int kRows = 10;
+  constexpr int kRows = 6;
   constexpr int kColumns = 17;
   const float base_z = shape.tail_end_z() + 0.045f * length;
   const float tail_length = base_z - shape.tail_tip_z();
@@ -54,7 +54,7 @@ VertexGrid tail_grid(const BodyShape& shape) {
 }
 
 VertexGrid median_grid(const BodyShape& shape, const MedianFin& fin, bool upward, float fold) {
-  constexpr int kRows = 7;
+  constexpr int kRows = 5;
   constexpr int kColumns = 16;
   const float length = shape.length();
   const float direction = upward ? 1.0f : -1.0f;
@@ -84,7 +84,7 @@ base::Vec3 paired_base(const BodyShape& shape, const PairedFin& fin, float side)
 }
 
 VertexGrid paired_grid(const BodyShape& shape, const PairedFin& fin, float side) {
-  constexpr int kRows = 7;
+  constexpr int kRows = 5;
   constexpr int kColumns = 9;
   const float length = shape.length();
   const base::Vec3 base = paired_base(shape, fin, side);

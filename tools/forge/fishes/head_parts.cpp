@@ -90,8 +90,8 @@ std::vector<PartVertex> lip_vertices(const BodyShape& shape, float open) {
 }  // namespace
 
 std::unique_ptr<model::MeshNode> make_eyes(const BodyShape& shape, const model::Material& material) {
-  constexpr int kRingsPerEye = 8;
-  constexpr int kSegments = 12;
+  constexpr int kRingsPerEye = 6;
+  constexpr int kSegments = 10;
   const float radius = shape.kind().eye_radius * shape.length();
   const base::Vec3 centre = eye_centre(shape);
   model::GeometryBuilder builder(kFishFvf);
