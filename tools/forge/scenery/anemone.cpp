@@ -113,9 +113,9 @@ float tentacle_radius(float f) {
 }
 
 std::unique_ptr<model::MeshNode> make_hand() {
-  constexpr int kSides = 10;
-  constexpr float kFractions[] = {0.0f,  0.06f, 0.14f, 0.24f, 0.35f, 0.46f, 0.57f, 0.67f,
-                                  0.76f, 0.83f, 0.89f, 0.93f, 0.965f, 0.99f};
+  constexpr int kSides = 8;
+  constexpr float kFractions[] = {0.0f,  0.1f,  0.22f, 0.35f, 0.48f,  0.61f,
+                                  0.73f, 0.83f, 0.89f, 0.93f, 0.965f, 0.99f};
   constexpr int kRingCount = static_cast<int>(sizeof(kFractions) / sizeof(kFractions[0]));
   model::GeometryBuilder builder(kFormat);
   builder.begin_subset(textured_material("AnemoneHand.png", anemone_tentacle_texture()));
