@@ -85,7 +85,7 @@ std::unique_ptr<model::MeshNode> make_seagrass(const SeagrassClump& clump) {
 
 std::unique_ptr<model::MeshNode> make_broad_leaf_plant(const BroadLeafPlant& plant) {
   constexpr int kStations = 12;
-  constexpr int kColumns = 5;
+  constexpr int kColumns = 3;
   Random random(plant.seed);
   model::GeometryBuilder builder(kFormat);
   builder.begin_subset(
