@@ -19,6 +19,14 @@ constexpr base::Vec3 kInnerBox{0.42f, 0.4f, 0.48f};
 
 bool saturated(const Fish& fish) { return fish.motion.push_magnitude >= fish.motion.max_speed; }
 
+// The fish's forward row turned back by the box's turn, into the box frame
+// the box steering works in.
+base::Vec3 forward_in_box(const Fish& fish) {
+  const base::Matrix& turn = fish.context.box_turn;
+  const base::Vec3 f = fish.forward();
+  return {base::dot(f, base::row3(turn, 0)), base::dot(f, base::row3(turn, 1)), base::dot(f, base::row3(turn, 2))};
+}
+
 }  // namespace
 
 bool add_push(Fish& fish, const base::Vec3& v) {
@@ -38,13 +46,12 @@ bool add_push(Fish& fish, const base::Vec3& v) {
 }
 
 base::Vec3 box_steering(const base::Vec3& p, const base::Vec3& forward, float max_speed) {
-  const base::Vec3& kInner = kInnerBox;
-  if (std::fabs(p.x) < kInner.x && std::fabs(p.y) < kInner.y && std::fabs(p.z) < kInner.z) return {};
+  if (std::fabs(p.x) < kInnerBox.x && std::fabs(p.y) < kInnerBox.y && std::fabs(p.z) < kInnerBox.z) return {};
   const float l = base::length(p);
   if (!(l > 0.0f) || !std::isfinite(l)) return {};
-  const base::Vec3 s{std::fabs(p.x) > kInner.x ? -0.8f * p.x / l : 0.0f,
-                     std::fabs(p.y) > kInner.y ? -0.8f * p.y / l : 0.0f,
-                     std::fabs(p.z) > kInner.z ? -0.8f * p.z / l : 0.0f};
+  const base::Vec3 s{std::fabs(p.x) > kInnerBox.x ? -0.8f * p.x / l : 0.0f,
+                     std::fabs(p.y) > kInnerBox.y ? -0.8f * p.y / l : 0.0f,
+                     std::fabs(p.z) > kInnerBox.z ? -0.8f * p.z / l : 0.0f};
   const float f = max_speed * 1.5f;
   if (!(f > 0.0f)) return {};
   const float g = 0.5f - l;
@@ -65,16 +72,12 @@ base::Vec3 box_steering(const base::Vec3& p, const base::Vec3& forward, float ma
 }
 
 bool keep_in_box(Fish& fish) {
-  // The steering is worked out in the box frame, so the forward row goes in
-  // turned back by the box's turn and the vector comes out turned by it.
-  const base::Matrix& turn = fish.context.box_turn;
+  // The steering is worked out in the box frame; the vector comes out turned
+  // by the box's turn.
   const base::Vec3 p = base::transform_coord(fish.position(), fish.context.box_frame);
-  const base::Vec3 f = fish.forward();
-  const base::Vec3 forward{base::dot(f, base::row3(turn, 0)), base::dot(f, base::row3(turn, 1)),
-                           base::dot(f, base::row3(turn, 2))};
-  const base::Vec3 v = box_steering(p, forward, fish.motion.max_speed);
+  const base::Vec3 v = box_steering(p, forward_in_box(fish), fish.motion.max_speed);
   if (v == base::Vec3{}) return false;
-  return add_push(fish, base::transform_normal(v, turn));
+  return add_push(fish, base::transform_normal(v, fish.context.box_turn));
 }
 
 bool keep_off_floor(Fish& fish) {
@@ -86,10 +89,7 @@ bool keep_off_floor(Fish& fish) {
   const float down = base::dot(m.push, up);
   if (down < 0.0f) m.push -= up * down;
   m.push_magnitude = base::length(m.push);
-  const base::Vec3 f = fish.forward();
-  const base::Vec3 forward{base::dot(f, base::row3(turn, 0)), base::dot(f, base::row3(turn, 1)),
-                           base::dot(f, base::row3(turn, 2))};
-  const base::Vec3 v = box_steering(p, forward, fish.motion.max_speed);
+  const base::Vec3 v = box_steering(p, forward_in_box(fish), fish.motion.max_speed);
   if (v.y > 0.0f) add_push(fish, up * v.y);
   return true;
 }
