@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/gfx_device.h"
+#include "platform/mip_level.h"
 #include "platform/sdl_window.h"
 #include "platform/vertex_format.h"
 
@@ -324,12 +325,9 @@ class GlDevice final : public Device {
     glActiveTexture(GL_TEXTURE0 + kScratchUnit);
     glGenTextures(1, &texture.name);
     glBindTexture(GL_TEXTURE_2D, texture.name);
-    for (int level = 0; level < texture.levels; ++level) {
-      const int w = std::max(1, desc.width >> level);
-      const int h = std::max(1, desc.height >> level);
-      const void* data = level == 0 && !pixels.empty() ? pixels.data() : nullptr;
-      glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, gl_order(order), GL_UNSIGNED_BYTE, data);
-    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, desc.width, desc.height, 0, gl_order(order), GL_UNSIGNED_BYTE,
+                 pixels.empty() ? nullptr : pixels.data());
+    upload_lower_levels(texture, order, pixels);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, texture.levels - 1);
     const bool point = desc.sampling == TextureSampling::PointClamp;
@@ -339,7 +337,6 @@ class GlDevice final : public Device {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, point ? GL_CLAMP_TO_EDGE : GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, point ? GL_CLAMP_TO_EDGE : GL_REPEAT);
-    if (texture.levels > 1 && !pixels.empty()) glGenerateMipmap(GL_TEXTURE_2D);
     if (glGetError() != GL_NO_ERROR) {
       glDeleteTextures(1, &texture.name);
       return {};
@@ -359,8 +356,36 @@ class GlDevice final : public Device {
     glActiveTexture(GL_TEXTURE0 + kScratchUnit);
     glBindTexture(GL_TEXTURE_2D, texture->name);
     glTexSubImage2D(GL_TEXTURE_2D, level, x, y, width, height, gl_order(order), GL_UNSIGNED_BYTE, pixels.data());
-    if (level == 0 && texture->levels > 1) glGenerateMipmap(GL_TEXTURE_2D);
+    if (level == 0 && texture->levels > 1) {
+      std::vector<std::uint8_t> top(static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height) * 4);
+      glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      glGetTexImage(GL_TEXTURE_2D, 0, gl_order(order), GL_UNSIGNED_BYTE, top.data());
+      upload_lower_levels(*texture, order, top);
+    }
     return glGetError() == GL_NO_ERROR;
+  }
+
+  // Levels 1 and on of the bound texture, halved from `top` (level 0), or
+  // left undefined when there is no picture. glGenerateMipmap would have the
+  // driver draw into the texture; a software driver remembers what it drew
+  // into until it reuses that batch, and binding such a texture later makes it
+  // wait for all queued drawing, in the middle of every frame.
+  static void upload_lower_levels(const GlTexture& texture, PixelOrder order, std::span<const std::uint8_t> top) {
+    std::vector<std::uint8_t> above, below;
+    std::span<const std::uint8_t> source = top;
+    for (int level = 1; level < texture.levels; ++level) {
+      const int w = std::max(1, texture.width >> level);
+      const int h = std::max(1, texture.height >> level);
+      const void* data = nullptr;
+      if (!source.empty()) {
+        next_mip_level(source, std::max(1, texture.width >> (level - 1)), std::max(1, texture.height >> (level - 1)),
+                       below);
+        std::swap(above, below);
+        source = above;
+        data = above.data();
+      }
+      glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, gl_order(order), GL_UNSIGNED_BYTE, data);
+    }
   }
 
   void release_texture(TextureHandle handle) override {
