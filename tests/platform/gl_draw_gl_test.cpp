@@ -172,6 +172,46 @@ TEST_F(GlDrawTest, TexturesHaveTheirFirstRowAtTheTop) {
   device_->release_texture(texture);
 }
 
+TEST_F(GlDrawTest, LowerMipLevelsAreMadeFromLevelZeroAndFollowItsUpdates) {
+  // 4 x 4 texels in 2 x 2 blocks of red, green, blue and white, repeated so
+  // that every pixel covers one whole picture: the sampler reads the 1 x 1
+  // level, their mean.
+  std::vector<std::uint8_t> bgra(4 * 4 * 4);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) {
+      const std::uint32_t colours[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+      std::memcpy(bgra.data() + (y * 4 + x) * 4, &colours[(y / 2) * 2 + x / 2], 4);
+    }
+  }
+  const gfx::TextureHandle texture = device_->create_texture(gfx::TextureDesc{4, 4, 0}, gfx::PixelOrder::Bgra, bgra);
+  ASSERT_TRUE(texture);
+  device_->set_texture(0, texture);
+  const std::int32_t on = 1;
+  device_->set_uniform(textured_, std::span(&on, 1));
+  std::vector<Vertex> quad = rectangle(-1, 1, 1, -1, 0.5f, 0xFFFFFFFF);
+  for (Vertex& v : quad) {
+    v.u *= 160.0f;
+    v.v *= 120.0f;
+  }
+  const auto near = [](std::uint32_t argb, std::uint32_t want) {
+    for (int shift = 0; shift < 32; shift += 8) {
+      const int a = static_cast<int>((argb >> shift) & 0xFF), b = static_cast<int>((want >> shift) & 0xFF);
+      if (a - b > 2 || b - a > 2) return false;
+    }
+    return true;
+  };
+  draw(quad);
+  EXPECT_PRED2(near, pixel(80, 60), 0xFF808080u);
+
+  // A new level 0 (yellow) rebuilds the levels below it.
+  std::vector<std::uint8_t> rgba(4 * 4 * 4, 0xFF);
+  for (std::size_t i = 2; i < rgba.size(); i += 4) rgba[i] = 0;
+  ASSERT_TRUE(device_->update_texture(texture, 0, 0, 0, 4, 4, gfx::PixelOrder::Rgba, rgba));
+  draw(quad);
+  EXPECT_PRED2(near, pixel(80, 60), 0xFFFFFF00u);
+  device_->release_texture(texture);
+}
+
 TEST_F(GlDrawTest, SamplingIsLinearAndWrappingOrNearestAndClamped) {
   // Two texels, red and blue, stretched over the whole width with texture
   // coordinates running from -0.5 to 1.5.
