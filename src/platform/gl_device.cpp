@@ -5,8 +5,8 @@
 #include <array>
 #include <optional>
 
+#include "base/mip_level.h"
 #include "platform/gfx_device.h"
-#include "platform/mip_level.h"
 #include "platform/sdl_window.h"
 #include "platform/vertex_format.h"
 
@@ -378,7 +378,7 @@ class GlDevice final : public Device {
       const int h = std::max(1, texture.height >> level);
       const void* data = nullptr;
       if (!source.empty()) {
-        next_mip_level(source, std::max(1, texture.width >> (level - 1)), std::max(1, texture.height >> (level - 1)),
+        base::next_mip_level(source, std::max(1, texture.width >> (level - 1)), std::max(1, texture.height >> (level - 1)),
                        below);
         std::swap(above, below);
         source = above;

@@ -1,8 +1,10 @@
 #include "render/image.h"
 
 #include <bit>
+#include <cstring>
 #include <utility>
 
+#include "base/mip_level.h"
 #include "render/dxt_decoder.h"
 
 namespace render {
@@ -193,23 +195,14 @@ std::vector<std::uint32_t> box_resample(std::span<const std::uint32_t> argb, std
 std::vector<std::uint32_t> half_level(std::span<const std::uint32_t> argb, std::uint32_t width,
                                       std::uint32_t height) {
   if (!valid_extent(width, height) || argb.size() < std::uint64_t{width} * height) return {};
-  const std::uint32_t new_width = next_level_extent(width);
-  const std::uint32_t new_height = next_level_extent(height);
-  std::vector<std::uint32_t> out(std::size_t{new_width} * new_height);
-  for (std::uint32_t y = 0; y < new_height; ++y) {
-    const std::uint32_t y0 = height > 1 ? 2 * y : 0;
-    const std::uint32_t y1 = height > 1 ? 2 * y + 1 : 0;
-    for (std::uint32_t x = 0; x < new_width; ++x) {
-      const std::uint32_t x0 = width > 1 ? 2 * x : 0;
-      const std::uint32_t x1 = width > 1 ? 2 * x + 1 : 0;
-      ChannelSums sums;
-      sums.add(argb[std::size_t{y0} * width + x0]);
-      sums.add(argb[std::size_t{y0} * width + x1]);
-      sums.add(argb[std::size_t{y1} * width + x0]);
-      sums.add(argb[std::size_t{y1} * width + x1]);
-      out[std::size_t{y} * new_width + x] = sums.mean(4);
-    }
-  }
+  // The halving works on four bytes a pixel, channel by channel, so the
+  // words' bytes go through it as they lie in memory.
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(argb.data()),
+                                            std::size_t{width} * height * 4);
+  std::vector<std::uint8_t> halved;
+  base::next_mip_level(bytes, static_cast<int>(width), static_cast<int>(height), halved);
+  std::vector<std::uint32_t> out(halved.size() / 4);
+  std::memcpy(out.data(), halved.data(), halved.size());
   return out;
 }
 

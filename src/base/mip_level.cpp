@@ -1,9 +1,9 @@
-#include "platform/mip_level.h"
+#include "base/mip_level.h"
 
 #include <algorithm>
 #include <cstddef>
 
-namespace gfx {
+namespace base {
 
 void next_mip_level(std::span<const std::uint8_t> above, int width, int height, std::vector<std::uint8_t>& below) {
   const int out_width = std::max(1, width / 2);
@@ -33,4 +33,4 @@ void next_mip_level(std::span<const std::uint8_t> above, int width, int height, 
   }
 }
 
-}  // namespace gfx
+}  // namespace base

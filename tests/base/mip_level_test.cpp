@@ -1,4 +1,4 @@
-#include "platform/mip_level.h"
+#include "base/mip_level.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ TEST(MipLevel, EachPixelIsTheRoundedMeanOfTheBlockAboveIt) {
   };
   for (const Case& c : cases) {
     std::vector<std::uint8_t> below;
-    gfx::next_mip_level(grey(c.above), c.width, c.height, below);
+    base::next_mip_level(grey(c.above), c.width, c.height, below);
     EXPECT_EQ(first_bytes(below), c.below) << c.what;
   }
 }
@@ -45,13 +45,13 @@ TEST(MipLevel, EachPixelIsTheRoundedMeanOfTheBlockAboveIt) {
 TEST(MipLevel, ChannelsAreAveragedApart) {
   const std::vector<std::uint8_t> above = {255, 0, 10, 200, 255, 0, 20, 100, 255, 0, 30, 0, 255, 0, 40, 0};
   std::vector<std::uint8_t> below;
-  gfx::next_mip_level(above, 2, 2, below);
+  base::next_mip_level(above, 2, 2, below);
   EXPECT_EQ(below, (std::vector<std::uint8_t>{255, 0, 25, 75}));
 }
 
 TEST(MipLevel, TooFewPixelsGiveABlackLevelOfTheRightSize) {
   std::vector<std::uint8_t> below = {1, 2, 3};
-  gfx::next_mip_level(grey({9, 9, 9}), 4, 4, below);
+  base::next_mip_level(grey({9, 9, 9}), 4, 4, below);
   EXPECT_EQ(below, std::vector<std::uint8_t>(16, 0));
 }
 
