@@ -112,8 +112,11 @@ float tentacle_radius(float f) {
   return r;
 }
 
+// A tentacle is a tube of few sides: even near the glass it is a dozen pixels
+// wide, its light and rim glow are worked out per vertex, and a hexagon reads
+// as round at that size while every side costs the renderer 24 triangles.
 std::unique_ptr<model::MeshNode> make_hand() {
-  constexpr int kSides = 8;
+  constexpr int kSides = 6;
   constexpr float kFractions[] = {0.0f,  0.1f,  0.22f, 0.35f, 0.48f,  0.61f,
                                   0.73f, 0.83f, 0.89f, 0.93f, 0.965f, 0.99f};
   constexpr int kRingCount = static_cast<int>(sizeof(kFractions) / sizeof(kFractions[0]));
