@@ -58,7 +58,11 @@ void ParticleRenderer::begin(const base::Matrix& view_projection) {
   saved_blend_ = device_.render_state(gfx::RenderState::AlphaBlendEnable);
   saved_src_ = device_.render_state(gfx::RenderState::SrcBlend);
   saved_dest_ = device_.render_state(gfx::RenderState::DestBlend);
+  saved_mip_filter_ = device_.render_state(gfx::RenderState::MipFilter);
   device_.set_render_state(gfx::RenderState::ZWriteEnable, 0);
+  // Bubbles, specks and flakes rise and sink: their textures blend two
+  // levels, whatever the scenery drawn before them asked for.
+  device_.set_render_state(gfx::RenderState::MipFilter, gfx::kMipLinear);
   device_.set_render_state(gfx::RenderState::CullMode, gfx::kCullNone);
   device_.set_render_state(gfx::RenderState::AlphaBlendEnable, 1);
   device_.set_program(program_);
@@ -99,6 +103,7 @@ void ParticleRenderer::end() {
   device_.set_render_state(gfx::RenderState::AlphaBlendEnable, saved_blend_);
   device_.set_render_state(gfx::RenderState::SrcBlend, saved_src_);
   device_.set_render_state(gfx::RenderState::DestBlend, saved_dest_);
+  device_.set_render_state(gfx::RenderState::MipFilter, saved_mip_filter_);
 }
 
 }  // namespace fish

@@ -61,6 +61,7 @@ class ParticleRenderer {
   std::uint32_t saved_blend_ = 0;
   std::uint32_t saved_src_ = gfx::kBlendOne;
   std::uint32_t saved_dest_ = gfx::kBlendZero;
+  std::uint32_t saved_mip_filter_ = gfx::kMipLinear;
 };
 
 }  // namespace fish

@@ -68,21 +68,29 @@ using UniformBufferHandle = Handle<struct UniformBufferTag>;
 // Render states and their values, numbered as in the content and the scene
 // code that sets them.
 enum class RenderState : std::uint32_t {
-  ZEnable = 7,           // 0 or 1 (default 1); the depth test passes less or equal
-  FillMode = 8,          // FillMode values (default solid)
-  ZWriteEnable = 14,     // 0 or 1 (default 1)
-  AlphaTestEnable = 15,  // 0 or 1 (default 0), see kAlphaTestGlsl
-  SrcBlend = 19,         // Blend values (default one)
-  DestBlend = 20,        // Blend values (default zero)
-  CullMode = 22,         // Cull values (default counter-clockwise)
-  AlphaRef = 24,         // 0..255 (default 0)
-  AlphaFunc = 25,        // Compare values (default always)
-  AlphaBlendEnable = 27, // 0 or 1 (default 0)
+  ZEnable = 7,            // 0 or 1 (default 1); the depth test passes less or equal
+  FillMode = 8,           // FillMode values (default solid)
+  ZWriteEnable = 14,      // 0 or 1 (default 1)
+  AlphaTestEnable = 15,   // 0 or 1 (default 0), see kAlphaTestGlsl
+  SrcBlend = 19,          // Blend values (default one)
+  DestBlend = 20,         // Blend values (default zero)
+  CullMode = 22,          // Cull values (default counter-clockwise)
+  AlphaRef = 24,          // 0..255 (default 0)
+  AlphaFunc = 25,         // Compare values (default always)
+  AlphaBlendEnable = 27,  // 0 or 1 (default 0)
+  // How linearly filtered, mipmapped textures pass between their levels.
+  // Reading the nearer level alone halves a software renderer's texture work
+  // where the choice of level does not change while one looks: scenery that
+  // stands still. The effects set it; it is not one of the original
+  // content's states.
+  MipFilter = 256,  // MipFilter values (default linear)
 };
 // Which triangles are not drawn. Clockwise triangles, as seen on the screen,
 // face the viewer, so the default culls the back faces.
 enum Cull : std::uint32_t { kCullNone = 1, kCullClockwise = 2, kCullCounterClockwise = 3 };
 enum FillMode : std::uint32_t { kFillPoint = 1, kFillWireframe = 2, kFillSolid = 3 };
+// Point reads the level nearest the pixel's size; linear blends the two.
+enum MipFilter : std::uint32_t { kMipPoint = 1, kMipLinear = 2 };
 enum Blend : std::uint32_t {
   kBlendZero = 1,
   kBlendOne = 2,

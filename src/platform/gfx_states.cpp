@@ -39,6 +39,8 @@ std::uint32_t default_render_state(RenderState state) {
       return kCullCounterClockwise;
     case RenderState::AlphaFunc:
       return kCompareAlways;
+    case RenderState::MipFilter:
+      return kMipLinear;
   }
   return 0;
 }

@@ -64,6 +64,7 @@ struct GlTexture {
   int width = 0;
   int height = 0;
   int levels = 1;
+  bool linear_wrap = true;  // TextureSampling::LinearWrap
 };
 
 struct GlProgram {
@@ -109,10 +110,11 @@ GLenum gl_primitive(PrimitiveType type) {
   return GL_TRIANGLES;
 }
 
-constexpr std::array<RenderState, 10> kAllStates = {
-    RenderState::ZEnable,   RenderState::FillMode, RenderState::ZWriteEnable, RenderState::AlphaTestEnable,
-    RenderState::SrcBlend,  RenderState::DestBlend, RenderState::CullMode,    RenderState::AlphaRef,
-    RenderState::AlphaFunc, RenderState::AlphaBlendEnable};
+constexpr std::array<RenderState, 11> kAllStates = {
+    RenderState::ZEnable,          RenderState::FillMode, RenderState::ZWriteEnable,
+    RenderState::AlphaTestEnable,  RenderState::SrcBlend, RenderState::DestBlend,
+    RenderState::CullMode,         RenderState::AlphaRef, RenderState::AlphaFunc,
+    RenderState::AlphaBlendEnable, RenderState::MipFilter};
 
 // The index of a state in kAllStates, or kAllStates.size() for a number that
 // is no state the device knows.
@@ -172,6 +174,11 @@ class GlDevice final : public Device {
     // turns GL's bottom-up rows round), so winding on screen is not mirrored.
     glFrontFace(GL_CW);
     glDepthFunc(GL_LEQUAL);
+    glGenSamplers(1, &point_mip_sampler_);
+    glSamplerParameteri(point_mip_sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glSamplerParameteri(point_mip_sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(point_mip_sampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(point_mip_sampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
     for (RenderState state : kAllStates) {
       states_[state_index(state)] = default_render_state(state);
       apply_state(state);
@@ -331,6 +338,7 @@ class GlDevice final : public Device {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, texture.levels - 1);
     const bool point = desc.sampling == TextureSampling::PointClamp;
+    texture.linear_wrap = !point;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                     point ? (texture.levels > 1 ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST)
                           : (texture.levels > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR));
@@ -639,6 +647,8 @@ class GlDevice final : public Device {
       case RenderState::AlphaRef:
       case RenderState::AlphaFunc:
         break;  // reaches the shaders at the next draw
+      case RenderState::MipFilter:
+        break;  // reaches the texture stages at the next draw
     }
   }
 
@@ -711,7 +721,23 @@ class GlDevice final : public Device {
       program->last_func = func;
       program->last_ref = ref;
     }
+    apply_mip_filter();
     return true;
+  }
+
+  // A stage holding a linearly filtered, mipmapped texture reads it through
+  // the point-mip sampler while MipFilter asks for it; every other stage
+  // reads its texture's own filtering.
+  void apply_mip_filter() {
+    const bool point = state(RenderState::MipFilter) == kMipPoint;
+    for (std::size_t stage = 0; stage < stage_textures_.size(); ++stage) {
+      const GlTexture* texture = point ? textures_.find(stage_textures_[stage].id) : nullptr;
+      const GLuint sampler =
+          texture != nullptr && texture->linear_wrap && texture->levels > 1 ? point_mip_sampler_ : 0;
+      if (stage_samplers_[stage] == sampler) continue;
+      glBindSampler(static_cast<GLuint>(stage), sampler);
+      stage_samplers_[stage] = sampler;
+    }
   }
 
   void apply_layout(const VertexLayout& layout, GLuint buffer) {
@@ -765,6 +791,8 @@ class GlDevice final : public Device {
   SlotTable<GlProgram> programs_;
   SlotTable<GlUniform> uniforms_;
   std::array<TextureHandle, kTextureStages> stage_textures_{};
+  GLuint point_mip_sampler_ = 0;
+  std::array<GLuint, kTextureStages> stage_samplers_{};
   std::array<UniformBufferHandle, kUniformBufferBindings> uniform_bindings_{};
   ProgramHandle program_;
   VertexBufferHandle vertex_buffer_;

@@ -247,6 +247,64 @@ TEST_F(GlDrawTest, SamplingIsLinearAndWrappingOrNearestAndClamped) {
   }
 }
 
+TEST_F(GlDrawTest, TheMipFilterStateChoosesBetweenOneLevelAndTwo) {
+  // An 8 x 8 red picture whose 4 x 4 level is blue, repeated so that a pixel
+  // covers 1.6 texels: the level of detail is log2(1.6) = 0.68, between the
+  // red level and the blue one and nearer the blue.
+  const gfx::TextureHandle mipped = device_->create_texture(gfx::TextureDesc{8, 8, 0}, gfx::PixelOrder::Bgra,
+                                                            std::vector<std::uint8_t>(8 * 8 * 4, 0xFF));
+  ASSERT_TRUE(mipped);
+  std::vector<std::uint8_t> red(8 * 8 * 4, 0), blue(4 * 4 * 4, 0);
+  for (std::size_t i = 0; i < red.size(); i += 4) red[i + 2] = red[i + 3] = 0xFF;
+  for (std::size_t i = 0; i < blue.size(); i += 4) blue[i] = blue[i + 3] = 0xFF;
+  ASSERT_TRUE(device_->update_texture(mipped, 0, 0, 0, 8, 8, gfx::PixelOrder::Bgra, red));
+  ASSERT_TRUE(device_->update_texture(mipped, 1, 0, 0, 4, 4, gfx::PixelOrder::Bgra, blue));
+  // Two texels, red and blue, read nearest and clamped (with a 1 x 1 level).
+  const std::uint32_t texels[2] = {0xFFFF0000, 0xFF0000FF};
+  std::vector<std::uint8_t> bgra(8);
+  std::memcpy(bgra.data(), texels, 8);
+  const gfx::TextureHandle clamped = device_->create_texture(
+      gfx::TextureDesc{2, 1, 0, gfx::TextureSampling::PointClamp}, gfx::PixelOrder::Bgra, bgra);
+  ASSERT_TRUE(clamped);
+  const std::int32_t on = 1;
+  device_->set_uniform(textured_, std::span(&on, 1));
+  std::vector<Vertex> repeated = rectangle(-1, 1, 1, -1, 0.5f, 0xFFFFFFFF);
+  for (Vertex& v : repeated) {
+    v.u *= 32.0f;  // 160 pixels over 32 x 8 texels
+    v.v *= 24.0f;  // 120 pixels over 24 x 8 texels
+  }
+  std::vector<Vertex> stretched = rectangle(-1, 1, 1, -1, 0.5f, 0xFFFFFFFF);
+  for (Vertex& v : stretched) v.u = v.u * 2.0f - 0.5f;
+
+  struct Case {
+    std::uint32_t mip_filter;
+    bool mixed;  // red and blue both show in the repeated picture
+  };
+  for (const Case& c :
+       {Case{gfx::kMipLinear, true}, Case{gfx::kMipPoint, false}, Case{gfx::kMipLinear, true}}) {
+    SCOPED_TRACE(c.mip_filter == gfx::kMipPoint ? "point" : "linear");
+    device_->set_render_state(gfx::RenderState::MipFilter, c.mip_filter);
+    device_->set_texture(0, mipped);
+    draw(repeated);
+    const std::uint32_t seen = pixel(80, 60);
+    const std::uint32_t red_part = (seen >> 16) & 0xFF, blue_part = seen & 0xFF;
+    if (c.mixed) {
+      EXPECT_GT(red_part, 40u) << std::hex << seen;
+      EXPECT_GT(blue_part, 40u) << std::hex << seen;
+    } else {
+      EXPECT_LE(red_part, 2u) << std::hex << seen;
+      EXPECT_GE(blue_part, 253u) << std::hex << seen;
+    }
+    // A picture read nearest and clamped keeps its own sampling: the left
+    // edge reads the first texel alone.
+    device_->set_texture(0, clamped);
+    draw(stretched);
+    EXPECT_EQ(pixel(0, 60), 0xFFFF0000u);
+  }
+  device_->release_texture(mipped);
+  device_->release_texture(clamped);
+}
+
 TEST_F(GlDrawTest, BlendingAlphaTestAndDepthFollowTheRenderStates) {
   device_->clear(gfx::kClearTarget, 0xFF0000FF, 1.0f, 0);
   device_->set_render_state(gfx::RenderState::AlphaBlendEnable, 1);

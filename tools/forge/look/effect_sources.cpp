@@ -288,12 +288,24 @@ constexpr Shading kFishLit{.wrap = kFishWrap};
 constexpr Shading kFishVertexLit{.per_pixel = false, .water = false, .wrap = kFishWrap};
 constexpr Shading kLine{.line = true};
 
+// How the textures pass between mip levels. The scenery stands still (it
+// sways at most), so the level a pixel reads never changes while one looks
+// and reading the nearer level alone shows no seam that moves, for half the
+// texture work; fish swim towards and away from the eye and blend two
+// levels, so that their textures never change sharpness in a step.
+enum class Mips { Nearer, Blended };
+
+std::vector<std::pair<std::uint32_t, std::uint32_t>> mip_states(Mips mips) {
+  return {{static_cast<std::uint32_t>(gfx::RenderState::MipFilter),
+           mips == Mips::Nearer ? gfx::kMipPoint : gfx::kMipLinear}};
+}
+
 // A plain object effect: TE_PS00, TE_PS11 and TE_LINE.
-EffectFile plain_effect(Placement placement, Shading lit, Shading vertex_lit) {
+EffectFile plain_effect(Placement placement, Shading lit, Shading vertex_lit, Mips mips) {
   EffectFile effect;
   effect.parameters.push_back(texture_param("DiffuseTexture", 0));
-  effect.techniques.push_back(technique("TE_PS11", placement, lit));
-  effect.techniques.push_back(technique("TE_PS00", placement, vertex_lit));
+  effect.techniques.push_back(technique("TE_PS11", placement, lit, mip_states(mips)));
+  effect.techniques.push_back(technique("TE_PS00", placement, vertex_lit, mip_states(mips)));
   effect.techniques.push_back(technique("TE_LINE", placement, kLine));
   return effect;
 }
@@ -303,9 +315,11 @@ EffectFile fish_bump_effect(Placement placement) {
   EffectFile effect;
   effect.parameters.push_back(texture_param("DiffuseTexture", 0));
   effect.parameters.push_back(texture_param("BumpmapTexture", 1));
+  effect.techniques.push_back(technique("TE_PS20", placement,
+                                        Shading{.bump = true, .specular = true, .wrap = kFishWrap},
+                                        mip_states(Mips::Blended)));
   effect.techniques.push_back(
-      technique("TE_PS20", placement, Shading{.bump = true, .specular = true, .wrap = kFishWrap}));
-  effect.techniques.push_back(technique("TE_PS14", placement, Shading{.bump = true, .wrap = kFishWrap}));
+      technique("TE_PS14", placement, Shading{.bump = true, .wrap = kFishWrap}, mip_states(Mips::Blended)));
   effect.techniques.push_back(technique("TE_LINE", placement, kLine));
   return effect;
 }
@@ -315,7 +329,7 @@ EffectFile anemone_effect() {
   // worked out per vertex.
   EffectFile effect =
       plain_effect(Placement::SkinModel, Shading{.per_pixel = false, .anemone = true, .vertex_light = true},
-                   Shading{.per_pixel = false, .water = false, .anemone = true});
+                   Shading{.per_pixel = false, .water = false, .anemone = true}, Mips::Nearer);
   effect.parameters.push_back(float4_param("s_cGlowColor", 0.9f, 0.45f, 0.7f, 1.0f));
   effect.parameters.push_back(float4_param("s_cBaseColor", 1.0f, 0.9f, 0.85f, 1.0f));
   effect.parameters.push_back(float4_param("s_vTentParam", 1.0f, 0.0f, 0.0f, 0.0f));
@@ -392,14 +406,14 @@ EffectFile shared_effect() {
 std::vector<NamedEffect> effect_files() {
   std::vector<NamedEffect> files;
   files.push_back({"Shared", shared_effect()});
-  files.push_back({"BWModel", plain_effect(Placement::Model, kLit, kVertexLit)});
-  files.push_back({"BWModelBlend", plain_effect(Placement::Blend, kLit, kVertexLit)});
+  files.push_back({"BWModel", plain_effect(Placement::Model, kLit, kVertexLit, Mips::Nearer)});
+  files.push_back({"BWModelBlend", plain_effect(Placement::Blend, kLit, kVertexLit, Mips::Nearer)});
   // The far wall of the tank's own sea set.
-  files.push_back({"BWBackdrop", plain_effect(Placement::Model, kBackdropLit, kVertexLit)});
+  files.push_back({"BWBackdrop", plain_effect(Placement::Model, kBackdropLit, kVertexLit, Mips::Nearer)});
   // The skinned nodes of animated scenery: their palettes carry them to the
   // world, as a fish's do.
-  files.push_back({"BWModelSkin", plain_effect(Placement::SkinWorld, kLit, kVertexLit)});
-  files.push_back({"BWFish", plain_effect(Placement::SkinWorld, kFishLit, kFishVertexLit)});
+  files.push_back({"BWModelSkin", plain_effect(Placement::SkinWorld, kLit, kVertexLit, Mips::Nearer)});
+  files.push_back({"BWFish", plain_effect(Placement::SkinWorld, kFishLit, kFishVertexLit, Mips::Blended)});
   files.push_back({"BWFishBump", fish_bump_effect(Placement::SkinWorld)});
   files.push_back({"Actinia", anemone_effect()});
   return files;
