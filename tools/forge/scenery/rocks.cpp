@@ -114,8 +114,15 @@ std::unique_ptr<model::MeshNode> make_rock(const RockShape& shape) {
   builder.begin_subset(textured_material(shape.name + ".png", rock_texture(shape)));
   for (std::size_t i = 0; i < positions.size(); ++i)
     builder.add_vertex(positions[i], base::normalize(normals[i]), uvs[i]);
-  for (std::size_t t = 0; t < triangles.size(); t += 3)
+  // The flat underside faces the sand, away from every eye above it: its
+  // triangles would only be culled, frame after frame, so they are left out
+  // once their share of the normals at the rim is counted.
+  const float underside = -kRockBase * shape.radii.y + 1e-3f;
+  const auto on_underside = [&](std::uint32_t vertex) { return positions[vertex].y < underside; };
+  for (std::size_t t = 0; t < triangles.size(); t += 3) {
+    if (on_underside(triangles[t]) && on_underside(triangles[t + 1]) && on_underside(triangles[t + 2])) continue;
     builder.add_triangle(triangles[t], triangles[t + 1], triangles[t + 2]);
+  }
   return builder.build(shape.name);
 }
 
