@@ -6,11 +6,14 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "forge/language/language_tables.h"
 #include "forge/panel/layouts.h"
+#include "forge/panel/popup.h"
 #include "forge/panel/skin.h"
 #include "gui/layout_info.h"
+#include "gui/popup_toolbar.h"
 #include "render/package_reader.h"
 #include "render/packed_dib.h"
 #include "render/text_table.h"
@@ -103,6 +106,41 @@ TEST(PanelContent, EveryTextThePanelReadsIsThere) {
   for (int id : {6000, 6001, 6002, 6003, 6004, 6005, 6007}) {
     EXPECT_NE(texts.text(id), nullptr) << id;
     EXPECT_NE(hints.text(id), nullptr) << id;
+  }
+}
+
+TEST(PanelContent, EachToolbarLabelKeepsEveryColumnAtTheWidthOfItsIcon) {
+  // The toolbar shows column i of the labels' picture (a fifth of it) as
+  // wide as icon i, each pixel reading its nearest texel. The texels read,
+  // in order and each once, must hold the label column by column: no column
+  // of a letter may fall between two texels the screen reads.
+  const forge::panel::Canvas labels = forge::panel::tooltip_labels();
+  ASSERT_EQ(labels.width(), 256);
+  const std::size_t count = gui::PopupToolbar::kIcons.size();
+  for (std::size_t icon = 0; icon < count; ++icon) {
+    const int width = gui::PopupToolbar::kIcons[icon].width;
+    SCOPED_TRACE(icon);
+    std::vector<int> read;
+    for (int x = 0; x < width; ++x) {
+      const float u =
+          (static_cast<float>(icon) + (static_cast<float>(x) + 0.5f) / static_cast<float>(width)) /
+          static_cast<float>(count);
+      const int texel = static_cast<int>(u * 256.0f);
+      if (read.empty() || read.back() != texel) read.push_back(texel);
+    }
+    EXPECT_EQ(read, forge::panel::tooltip_texels_read(static_cast<int>(icon), width));
+    EXPECT_GE(read.size() + 1, static_cast<std::size_t>(width)) << "at most one pixel column doubles";
+    const forge::panel::Canvas label =
+        forge::panel::tooltip_label(static_cast<int>(icon), static_cast<int>(read.size()));
+    int differing = 0;
+    for (std::size_t k = 0; k < read.size(); ++k) {
+      for (int y = 0; y < labels.height(); ++y) {
+        const forge::panel::Colour& a = labels.at(read[k], y);
+        const forge::panel::Colour& b = label.at(static_cast<int>(k), y);
+        if (a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a) ++differing;
+      }
+    }
+    EXPECT_EQ(differing, 0);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 #include "forge/panel/skin.h"
 #include "render/packed_dib.h"
@@ -152,15 +153,55 @@ Canvas toolbar_strip() {
   return c;
 }
 
-Canvas tooltip_labels() {
+Canvas tooltip_label(int icon, int width) {
   constexpr std::string_view kWords[] = {"STARTLE", "FEED", "ZOOM", "SETTINGS", "QUIT"};
+  Canvas label(width, 16, kClear);
+  label.paint(
+      [=](float x, float y) { return round_rect_distance(x, y, 1, 1, static_cast<float>(width) - 1, 15, 6); },
+      rgb(9, 30, 41, 0.92f));
+  if (icon >= 0 && icon < static_cast<int>(std::size(kWords)))
+    pixel_word(label, kWords[static_cast<std::size_t>(icon)], width / 2, 4, kGlyphHover);
+  return label;
+}
+
+std::vector<int> tooltip_texels_read(int icon, int shown_width) {
+  const double count = static_cast<double>(kColumns.size());
+  std::vector<int> texels;
+  for (int pixel = 0; pixel < shown_width; ++pixel) {
+    const double u = (icon + (pixel + 0.5) / shown_width) / count;
+    const int texel = static_cast<int>(std::floor(u * 256.0));
+    if (texels.empty() || texels.back() != texel) texels.push_back(texel);
+  }
+  return texels;
+}
+
+Canvas tooltip_labels() {
+  // Each label fills a fifth of the picture (51.2 texels) but is shown as
+  // wide as its icon (49 to 52 pixels), each pixel reading its nearest
+  // texel: a label painted on the texels would lose a column of its letters
+  // where the screen skips a texel. Each label is painted as wide as the
+  // number of texels the screen reads from its column, one label column to
+  // each of those texels; a texel the screen skips repeats its nearer
+  // neighbour. On an icon wider than its column one label column shows
+  // twice; none is lost.
   Canvas c(256, 16, kClear);
-  const float column = 256.0f / 5.0f;
-  for (int i = 0; i < 5; ++i) {
-    const float left = column * static_cast<float>(i);
-    c.paint([=](float x, float y) { return round_rect_distance(x, y, left + 1, 1, left + column - 1, 15, 6); },
-            rgb(9, 30, 41, 0.92f));
-    pixel_word(c, kWords[i], static_cast<int>(left + column / 2.0f), 4, kGlyphHover);
+  for (std::size_t i = 0; i < kColumns.size(); ++i) {
+    const int icon = static_cast<int>(i);
+    const std::vector<int> read = tooltip_texels_read(icon, kColumns[i][1]);
+    const Canvas label = tooltip_label(icon, static_cast<int>(read.size()));
+    const auto copy = [&](int texel, std::size_t column) {
+      if (texel < 0 || texel >= c.width()) return;
+      for (int y = 0; y < c.height(); ++y) c.at(texel, y) = label.at(static_cast<int>(column), y);
+    };
+    for (std::size_t k = 0; k < read.size(); ++k) {
+      copy(read[k], k);
+      // The texels between this one and the next read one (skipped by the
+      // screen) repeat the nearer of the two.
+      if (k + 1 < read.size()) {
+        for (int texel = read[k] + 1; texel < read[k + 1]; ++texel)
+          copy(texel, texel - read[k] <= read[k + 1] - texel ? k : k + 1);
+      }
+    }
   }
   return c;
 }

@@ -10,8 +10,16 @@ namespace forge::panel {
 // food, zoom, settings, quit) on a rounded bar in the top half, the same
 // with the highlighted look in the bottom half.
 Canvas toolbar_strip();
-// The icons' labels side by side, one column per icon, 256 x 16.
+// The icons' labels side by side, one column per icon, 256 x 16. The
+// toolbar shows column i (a fifth of the picture) as wide as icon i, each
+// pixel reading its nearest texel: the texels it reads hold the label
+// painted as wide as their number, one label column each.
 Canvas tooltip_labels();
+// Icon `icon`'s label, `width` x 16.
+Canvas tooltip_label(int icon, int width);
+// The texels of the labels' picture that the toolbar reads, left to right
+// and each once, when it shows icon `icon`'s label `shown_width` wide.
+std::vector<int> tooltip_texels_read(int icon, int shown_width);
 // The hint balloon, 32 x 32: a rounded dark box with a light rim, stretched
 // by the program in three slices.
 Canvas hint_balloon();
