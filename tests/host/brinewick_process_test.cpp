@@ -314,14 +314,21 @@ TEST_F(BrinewickTest, ATerminationRequestEndsTheProgramWhileItShowsWhatIsMissing
 // The settings panel of the real program, played with the mouse: "/c" opens
 // it, a general option flips its flag, "close" hides it, Space opens it
 // again. The default layout is 680 x 420 and opens centred on the pointer,
-// which a full-screen start puts in the middle of the 1280 x 720 screen.
+// which a full-screen start puts in the middle of the screen, whatever its
+// size.
 class SettingsPanelTest : public BrinewickTest {
  protected:
-  static constexpr int kLeft = (1280 - 680) / 2;
-  static constexpr int kTop = (720 - 420) / 2;
+  void SetUp() override {
+    BrinewickTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    const std::optional<base::Rect> screen = x().geometry(x().root());
+    ASSERT_TRUE(screen);
+    centre_x_ = screen->width() / 2;
+    centre_y_ = screen->height() / 2;
+  }
 
   // A point of the panel, in its own coordinates, clicked.
-  void click_panel(int px, int py) { x().click(kLeft + px, kTop + py); }
+  void click_panel(int px, int py) { x().click(centre_x_ - 680 / 2 + px, centre_y_ - 420 / 2 + py); }
   // Lets the program take what it was sent.
   void settle() {
     std::this_thread::sleep_for(300ms);
@@ -344,6 +351,9 @@ class SettingsPanelTest : public BrinewickTest {
     click_panel(16 + 24 + 9, 54 + 108 + 13);
     settle();
   }
+
+  int centre_x_ = 640;
+  int centre_y_ = 360;
 };
 
 TEST_F(SettingsPanelTest, TheMouseWorksThePanel) {
@@ -368,7 +378,7 @@ TEST_F(SettingsPanelTest, TheMouseWorksThePanel) {
   // panel at the pointer.
   auto second = start({"/r"});
   ASSERT_TRUE(wait_until_started(host::kWindowTitle));
-  x().move_pointer(640, 360);
+  x().move_pointer(centre_x_, centre_y_);
   settle();
   x().press_key("space");
   settle();
