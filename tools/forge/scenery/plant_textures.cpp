@@ -53,6 +53,14 @@ Picture seagrass_texture() {
   return picture;
 }
 
+float broad_leaf_half_width(float along) {
+  constexpr float kStalk = 0.22f;  // the stalk's share of the length
+  const float blade = std::clamp((along - kStalk) / (1.0f - kStalk), 0.0f, 1.0f);
+  // A lance: widest a third of the way up, pointed at the tip.
+  const float outline = along < kStalk ? 0.0f : std::pow(std::sin(kPi * std::pow(blade, 0.75f)), 0.9f);
+  return std::max(0.045f, 0.47f * outline);
+}
+
 Picture broad_leaf_texture(bool red) {
   Picture picture(kLeafWidth, kLeafHeight, {0, 0, 0, 0});
   const base::Vec4 base_colour = red ? rgb(0.45f, 0.20f, 0.16f) : rgb(0.20f, 0.45f, 0.16f);
@@ -61,10 +69,7 @@ Picture broad_leaf_texture(bool red) {
   constexpr float kStalk = 0.22f;  // the stalk's share of the length
   for (std::uint32_t y = 0; y < kLeafHeight; ++y) {
     const float along = 1.0f - (static_cast<float>(y) + 0.5f) / kLeafHeight;
-    const float blade = std::clamp((along - kStalk) / (1.0f - kStalk), 0.0f, 1.0f);
-    // A lance: widest a third of the way up, pointed at the tip.
-    const float outline = along < kStalk ? 0.0f : std::pow(std::sin(kPi * std::pow(blade, 0.75f)), 0.9f);
-    const float half = std::max(0.045f, 0.47f * outline);
+    const float half = broad_leaf_half_width(along);
     for (std::uint32_t x = 0; x < kLeafWidth; ++x) {
       const float across = (static_cast<float>(x) + 0.5f) / kLeafWidth - 0.5f;
       const float side = std::abs(across);

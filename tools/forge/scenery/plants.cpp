@@ -1,6 +1,7 @@
 #include "forge/scenery/plants.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -91,6 +92,21 @@ std::unique_ptr<model::MeshNode> make_broad_leaf_plant(const BroadLeafPlant& pla
   builder.begin_subset(
       leaf_material(plant.red ? "RedLeaf.png" : "SwordLeaf.png", broad_leaf_texture(plant.red)));
   const float golden = 2.3999632f;
+  // How far the leaf reaches across at each station: its outline's widest
+  // over the two segments beside the station, with room for the soft rim and
+  // the blur of the smaller mip levels, so the sheet stops where the picture
+  // turns clear instead of drawing clear pixels to the full width. Positions
+  // and texture coordinates stay on the same lines across the leaf, so the
+  // picture is the same.
+  std::array<float, kStations> reach{};
+  for (int s = 0; s < kStations; ++s) {
+    float widest = 0.0f;
+    for (int k = -16; k <= 16; ++k) {
+      const float along = (static_cast<float>(s) + static_cast<float>(k) / 16.0f) / (kStations - 1);
+      if (along >= 0.0f && along <= 1.0f) widest = std::max(widest, broad_leaf_half_width(along));
+    }
+    reach[static_cast<std::size_t>(s)] = std::min(0.5f, widest + 0.06f);
+  }
   for (int leaf = 0; leaf < plant.leaves; ++leaf) {
     // Inner (later) leaves stand upright and are shorter; outer ones spread.
     const float age = 1.0f - static_cast<float>(leaf) / static_cast<float>(std::max(plant.leaves - 1, 1));
@@ -111,11 +127,13 @@ std::unique_ptr<model::MeshNode> make_broad_leaf_plant(const BroadLeafPlant& pla
       const base::Vec3 up = base::normalize(base::cross(tangent, side));
       const base::Vec3 normal = sheet_normal(up);
       for (int c = 0; c < kColumns; ++c) {
-        const float across = static_cast<float>(c) / (kColumns - 1) - 0.5f;  // -0.5 .. 0.5
+        // -reach .. reach of the leaf's width -0.5 .. 0.5
+        const float across =
+            (static_cast<float>(c) / (kColumns - 1) - 0.5f) * 2.0f * reach[static_cast<std::size_t>(s)];
         // Folded along the midrib: the halves rise towards the rim.
         const base::Vec3 position = spine + side * (across * width) + up * (std::abs(across) * 2.0f * fold);
         const base::Vec3 tilted = base::normalize(normal - side * (across * 0.5f));
-        builder.add_vertex(position, tilted, {static_cast<float>(c) / (kColumns - 1), 1.0f - t});
+        builder.add_vertex(position, tilted, {0.5f + across, 1.0f - t});
       }
       spine += tangent * step;
     }

@@ -44,5 +44,8 @@ std::unique_ptr<model::MeshNode> make_broad_leaf_plant(const BroadLeafPlant& pla
 Picture seagrass_texture();
 // One leaf, its stalk at the bottom and its tip at the top.
 Picture broad_leaf_texture(bool red);
+// Half the width of that leaf's outline, as a share of the picture's width,
+// at `along` (0 at the stalk's foot, 1 at the tip).
+float broad_leaf_half_width(float along);
 
 }  // namespace forge::scenery
