@@ -386,8 +386,9 @@ class GlDevice final : public Device {
       const int h = std::max(1, texture.height >> level);
       const void* data = nullptr;
       if (!source.empty()) {
-        base::next_mip_level(source, std::max(1, texture.width >> (level - 1)), std::max(1, texture.height >> (level - 1)),
-                       below);
+        const int above_width = std::max(1, texture.width >> (level - 1));
+        const int above_height = std::max(1, texture.height >> (level - 1));
+        base::next_mip_level(source, above_width, above_height, below);
         std::swap(above, below);
         source = above;
         data = above.data();

@@ -18,6 +18,7 @@ constexpr std::uint32_t kBladeHeight = 512;
 
 constexpr std::uint32_t kLeafWidth = 128;
 constexpr std::uint32_t kLeafHeight = 512;
+constexpr float kStalk = 0.22f;  // the broad leaf's stalk, its share of the length
 
 }  // namespace
 
@@ -54,7 +55,6 @@ Picture seagrass_texture() {
 }
 
 float broad_leaf_half_width(float along) {
-  constexpr float kStalk = 0.22f;  // the stalk's share of the length
   const float blade = std::clamp((along - kStalk) / (1.0f - kStalk), 0.0f, 1.0f);
   // A lance: widest a third of the way up, pointed at the tip.
   const float outline = along < kStalk ? 0.0f : std::pow(std::sin(kPi * std::pow(blade, 0.75f)), 0.9f);
@@ -66,7 +66,6 @@ Picture broad_leaf_texture(bool red) {
   const base::Vec4 base_colour = red ? rgb(0.45f, 0.20f, 0.16f) : rgb(0.20f, 0.45f, 0.16f);
   const base::Vec4 tip_colour = red ? rgb(0.70f, 0.34f, 0.22f) : rgb(0.44f, 0.66f, 0.22f);
   const base::Vec4 vein_colour = red ? rgb(0.80f, 0.52f, 0.40f) : rgb(0.62f, 0.78f, 0.40f);
-  constexpr float kStalk = 0.22f;  // the stalk's share of the length
   for (std::uint32_t y = 0; y < kLeafHeight; ++y) {
     const float along = 1.0f - (static_cast<float>(y) + 0.5f) / kLeafHeight;
     const float half = broad_leaf_half_width(along);
