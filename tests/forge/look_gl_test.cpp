@@ -1,19 +1,24 @@
 // The forge's effects and test textures on a real OpenGL device: every
-// effect builds, and the test box drawn through "BWModel" with the shared
-// constants shows the light and the water pattern.
+// effect builds, the test box drawn through "BWModel" with the shared
+// constants shows the light and the water pattern, and the anemone's
+// tentacle ribbons look round from every side.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <numbers>
 
+#include "base/crt_random.h"
 #include "base/matrix.h"
 #include "forge/look/effect_sources.h"
 #include "forge/look/test_textures.h"
+#include "forge/scenery/anemone.h"
 #include "model/mesh_builder.h"
 #include "render/effect_set.h"
 #include "render/hand_package.h"
 #include "render/shared_constants.h"
 #include "render/texture_manager.h"
+#include "scene/anemone.h"
+#include "scene/scene_renderer.h"
 #include "support/gl_window.h"
 
 namespace {
@@ -145,6 +150,76 @@ TEST_F(LookTest, TheTestBoxThroughBWModelShowsTheLightAndTheWaterPattern) {
 
   textures.release(sand);
   EXPECT_EQ(textures.cache().size(), 0u);
+}
+
+// One upright tentacle of the forge's ribbon, drawn through the scene's
+// renderer from four sides. The ribbon lies in its template's x-y plane,
+// so unless the shader turns it to the eye it vanishes edge-on from the
+// left and the right; turned, it covers the same pixels from every side,
+// and its edges, which the eye grazes, glow more than its middle.
+TEST_F(LookTest, TheTentacleRibbonFacesTheEyeAndGlowsAtItsEdgesFromEverySide) {
+  const std::string program_folder = folder_.path().string() + "/";
+  render::EffectSet shared(devices_, pools_);
+  ASSERT_TRUE(render::load_shared_effect(shared, pools_, devices_, program_folder)) << shared.error();
+  scene::SceneRenderer renderer(devices_, pools_);
+  ASSERT_TRUE(renderer.load(program_folder, 3));
+
+  auto mesh = std::make_shared<model::MeshNode>();
+  mesh->name = "anemone";
+  scene::AnemoneData data = forge::scenery::anemone_data();
+  data.roots = {{{0, 0, 0}, {0, 1, 0}}};
+  data.params.height_scale = {1, 1};
+  data.params.width_scale = {1, 1};
+  data.params.shade_scale = {1, 1};
+  mesh->tag = model::NodeTag{model::tag_code("ACTI"), data.encode()};
+  mesh->first_child = forge::scenery::make_tentacle_ribbon();
+  ASSERT_NE(mesh->first_child, nullptr);
+  mesh->index_tree();
+  base::CrtRandom random(5);
+  scene::Anemone anemone(mesh, base::identity(), model::kKindActinia, random);
+  ASSERT_EQ(anemone.tentacles().tentacle_count(), 1u);
+  std::vector<scene::SceneNode*> objects{&anemone};
+
+  render::TextureManager textures(devices_, {render::gl_texture_caps(gl_.device->info().max_texture_size)});
+  render::SharedConstants constants(shared, devices_);
+  constants.set_water({1, 1, 0, 0}, render::kWaterMapUv, textures.white(0));
+  render::Light light;
+  light.direction = {0, -1, 0};
+  light.diffuse = {1, 1, 1, 1};
+  light.ambient = {0.2f, 0.2f, 0.2f, 1};
+  constants.set_light(light);
+  const base::Matrix projection =
+      base::perspective_fov_lh(std::numbers::pi_v<float> / 4, float{kWidth} / kHeight, 0.1f, 100.0f);
+
+  const float middle = 0.5f * forge::scenery::kTentacleHeight;
+  for (const base::Vec3 eye : {base::Vec3{0, middle, -1.0f}, base::Vec3{1.0f, middle, 0},
+                               base::Vec3{0, middle, 1.0f}, base::Vec3{-1.0f, middle, 0}}) {
+    SCOPED_TRACE(testing::Message() << "eye at " << eye.x << ", " << eye.z);
+    const base::Matrix view = base::look_at_lh(eye, {0, middle, 0}, {0, 1, 0});
+    constants.set_camera(view, *base::inverse(view), projection);
+    gl_.device->clear(gfx::kClearTarget | gfx::kClearZBuffer, kBackground, 1.0f, 0);
+    renderer.draw_first_pass(constants, objects, 0, {});
+    const gfx::Image image = gl_.device->read_back();
+
+    // The row through the middle of the tentacle: its covered span, and
+    // the brightness at the span's edges and in its middle.
+    const int row = kHeight / 2;
+    int left = -1, right = -1;
+    for (int x = 0; x < kWidth; ++x) {
+      if (image.pixel(x, row) == kBackground) continue;
+      if (left < 0) left = x;
+      right = x;
+    }
+    ASSERT_GE(left, 0) << "the tentacle shows";
+    const int width = right - left + 1;
+    // 2 x 0.042 units one unit from the eye: about 12 pixels.
+    EXPECT_GE(width, 10);
+    EXPECT_LE(width, 14);
+    const int centre = brightness(image.pixel((left + right) / 2, row));
+    EXPECT_GT(brightness(image.pixel(left, row)), centre);
+    EXPECT_GT(brightness(image.pixel(right, row)), centre);
+  }
+  renderer.release();
 }
 
 }  // namespace

@@ -19,8 +19,9 @@ using render::EffectTechnique;
 
 // Where a vertex comes from: the object's placement, a blend of two
 // placements by the first blend weight, or the skinning palette (in world
-// space for fish, in model space for the anemone's tentacles).
-enum class Placement { Model, Blend, SkinWorld, SkinModel };
+// space for fish; in model space for the anemone's tentacle ribbons, which
+// are also turned across the line of sight).
+enum class Placement { Model, Blend, SkinWorld, Ribbon };
 
 // How a fragment is shaded.
 struct Shading {
@@ -85,11 +86,38 @@ std::string placement_code(Placement placement) {
       return "  mat4 world_matrix = g_mModel * (1.0 - in_weights.x) + g_mModelBlend * in_weights.x;\n";
     case Placement::SkinWorld:
       return "  mat4 world_matrix = skin_matrix();\n";
-    case Placement::SkinModel:
+    case Placement::Ribbon:
       return "  mat4 world_matrix = skin_matrix() * g_mModel;\n";
   }
   return {};
 }
+
+// A tentacle's ribbon stands along the template's y with its middle at
+// x = z = 0 and each ring's pair of vertices at x = -r and +r; the normal's
+// y is how far the round tentacle's surface there turns towards its tip.
+// The pair is turned across the line of sight, so the ribbon covers what
+// the round tentacle would, and brought forward to the tentacle's near
+// side, where the round one meets what it crosses; `front` is the
+// tentacle's side that faces the eye, `across` the way the ribbon runs from
+// the left vertex to the right one.
+constexpr const char* kRibbonPlacement =
+    R"(  vec3 camera = vec3(g_mViewInvert[0][3], g_mViewInvert[1][3], g_mViewInvert[2][3]);
+  vec4 centre = vec4(0.0, in_position.y, 0.0, 1.0) * world_matrix;
+  vec3 axis = normalize((vec4(0.0, 1.0, 0.0, 0.0) * world_matrix).xyz);
+  float half_width = length((vec4(in_position.x, 0.0, 0.0, 0.0) * world_matrix).xyz);
+  vec3 to_eye = normalize(camera - centre.xyz);
+  vec3 across = cross(axis, to_eye);
+  float across_length = length(across);
+  // Seen straight along its axis the ribbon keeps the template's own x.
+  across = across_length > 1e-4 ? across / across_length
+                                : normalize((vec4(1.0, 0.0, 0.0, 0.0) * world_matrix).xyz);
+  vec3 front = cross(across, axis);
+  float side = sign(in_position.x);
+  vec4 world = vec4(centre.xyz + (across * side + front) * half_width, 1.0);
+  float tilt = clamp(in_normal.y, -1.0, 1.0);
+  float level = sqrt(1.0 - tilt * tilt);
+  vec3 world_normal = normalize((front + across * side) * level + axis * tilt);
+)";
 
 std::string vertex_source(Placement placement, const Shading& shading) {
   std::string source = "#version 330 core\n";
@@ -97,18 +125,32 @@ std::string vertex_source(Placement placement, const Shading& shading) {
   source += kVertexInputs;
   // The tentacles glow by the height of the template vertex, before skinning.
   if (shading.anemone) source += "out float v_height;\n";
+  // Across the ribbon: -1 at its left edge, +1 at its right; the light
+  // along `across` and along `front`, and how squarely `front` faces the
+  // eye, each by the share of the normal across the axis; the same two
+  // along the axis, by its share.
+  if (placement == Placement::Ribbon) source += "out float v_across;\nout vec3 v_ribbon;\nout vec2 v_tilt;\n";
   if (shading.vertex_light) source += "out float v_fog;\n";
-  if (shading.vertex_light && shading.anemone) source += "out float v_rim;\n";
   if (shading.backdrop) source += "out vec3 v_caustic;\nout vec3 v_haze;\n";
   source += "void main() {\n";
   source += placement_code(placement);
   if (shading.anemone) source += "  v_height = in_position.y;\n";
-  source += R"(  vec4 world = vec4(in_position, 1.0) * world_matrix;
-  vec4 clip = world * g_mViewProj;
+  if (placement == Placement::Ribbon) {
+    source += kRibbonPlacement;
+    source += R"(  v_across = side;
+  v_ribbon = level * vec3(dot(across, g_vLightDir.xyz), dot(front, g_vLightDir.xyz), dot(front, to_eye));
+  v_tilt = tilt * vec2(dot(axis, g_vLightDir.xyz), dot(axis, to_eye));
+)";
+  } else {
+    source += R"(  vec4 world = vec4(in_position, 1.0) * world_matrix;
+  vec3 world_normal = (vec4(in_normal, 0.0) * world_matrix).xyz;
+)";
+  }
+  source += R"(  vec4 clip = world * g_mViewProj;
   clip.z = 2.0 * clip.z - clip.w;  // depth 0..1 to GL's -1..1
   gl_Position = clip;
   v_world = world.xyz;
-  v_normal = normalize((vec4(in_normal, 0.0) * world_matrix).xyz + vec3(0.0, 1e-6, 0.0));
+  v_normal = normalize(world_normal + vec3(0.0, 1e-6, 0.0));
   v_uv = in_uv;
   v_water = world.xz * g_fWaterSMapUV * g_vWaterSParam.xy + g_vWaterSParam.zw;
 )";
@@ -125,18 +167,16 @@ std::string vertex_source(Placement placement, const Shading& shading) {
   v_haze = g_vFogParam.rgb * (0.4 + 0.6 * g_cDiffuseColor.rgb) * fog;
 )";
   } else if (shading.vertex_light) {
-    source += R"(  float diffuse = clamp(dot(v_normal, g_vLightDir.xyz), 0.0, 1.0);
+    // A ribbon's light and rim are worked out per pixel from v_ribbon.
+    source += placement == Placement::Ribbon
+                  ? "  v_light = g_cDiffuseColor.rgb;\n"
+                  : R"(  float diffuse = clamp(dot(v_normal, g_vLightDir.xyz), 0.0, 1.0);
   v_light = g_cDiffuseColor.rgb * diffuse;
-  vec3 eye = vec3(g_mViewInvert[0][3], g_mViewInvert[1][3], g_mViewInvert[2][3]);
+)";
+    source += R"(  vec3 eye = vec3(g_mViewInvert[0][3], g_mViewInvert[1][3], g_mViewInvert[2][3]);
   float range = max(g_vFogDist.y - g_vFogDist.x, 1e-3);
   v_fog = clamp((length(world.xyz - eye) - g_vFogDist.x) / range, 0.0, 1.0) * g_vFogParam.w;
 )";
-    if (shading.anemone) {
-      // The edges the eye grazes glow: their share, squared, per vertex.
-      source += R"(  float facing = 1.0 - abs(dot(v_normal, normalize(eye - world.xyz)));
-  v_rim = facing * facing;
-)";
-    }
   } else {
     source += shading.per_pixel
                   ? "  v_light = vec3(1.0);\n"
@@ -146,13 +186,14 @@ std::string vertex_source(Placement placement, const Shading& shading) {
   return source;
 }
 
-std::string fragment_source(const Shading& shading) {
+std::string fragment_source(Placement placement, const Shading& shading) {
+  const bool ribbon = placement == Placement::Ribbon;
   std::string source = "#version 330 core\n";
   if (shading.anemone) source += "in float v_height;\n";
+  if (ribbon) source += "in float v_across;\nin vec3 v_ribbon;\nin vec2 v_tilt;\n";
   source += gfx::kAlphaTestGlsl;
   source += render::kSharedBlockGlsl;
   if (shading.vertex_light) source += "in float v_fog;\n";
-  if (shading.vertex_light && shading.anemone) source += "in float v_rim;\n";
   if (shading.backdrop) source += "in vec3 v_caustic;\nin vec3 v_haze;\n";
   source += R"(
 uniform sampler2D gfx_stage0;  // DiffuseTexture
@@ -206,11 +247,19 @@ void main() {
     return source;
   }
   if (shading.vertex_light && shading.anemone) {
+    // The round tentacle's normal turns from `across` at the ribbon's edges
+    // to `front` in its middle: its light and the glow of the edges the eye
+    // grazes follow it.
     source += R"(  vec4 texel = texture(gfx_stage0, v_uv);
   float caustic = at_level(WaterShadowTexture, v_water).r;
-  vec4 colour = vec4(texel.rgb * (g_cAmbientColor.rgb + v_light * (0.55 + 0.9 * caustic)), texel.a);
+  float u = clamp(v_across, -1.0, 1.0);
+  float w = sqrt(1.0 - u * u);
+  float diffuse = clamp(u * v_ribbon.x + w * v_ribbon.y + v_tilt.x, 0.0, 1.0);
+  float facing = 1.0 - abs(w * v_ribbon.z + v_tilt.y);
+  float rim = facing * facing;
+  vec4 colour = vec4(texel.rgb * (g_cAmbientColor.rgb + v_light * diffuse * (0.55 + 0.9 * caustic)), texel.a);
   float tip = clamp(v_height * s_vTentParam.x, 0.0, 1.0);
-  float glow = tip * tip * texel.a + v_rim * (0.1 + 0.4 * tip);
+  float glow = tip * tip * texel.a + rim * (0.1 + 0.4 * tip);
   colour = colour * s_cBaseColor + s_cGlowColor * glow;
   gfx_alpha_test(colour.a);
   vec3 water = g_vFogParam.rgb * (0.4 + 0.6 * g_cDiffuseColor.rgb);
@@ -268,7 +317,8 @@ void main() {
 
 EffectTechnique technique(const char* name, Placement placement, const Shading& shading,
                           std::vector<std::pair<std::uint32_t, std::uint32_t>> states = {}) {
-  EffectPass pass{"P0", std::move(states), vertex_source(placement, shading), fragment_source(shading)};
+  EffectPass pass{"P0", std::move(states), vertex_source(placement, shading),
+                  fragment_source(placement, shading)};
   return EffectTechnique{name, {std::move(pass)}};
 }
 
@@ -325,10 +375,10 @@ EffectFile fish_bump_effect(Placement placement) {
 }
 
 EffectFile anemone_effect() {
-  // The tentacles are fine enough for the light, the rim and the haze to be
-  // worked out per vertex.
+  // The tentacles are ribbons turned to the eye: their haze is worked out
+  // per vertex, their light and rim per pixel across the ribbon.
   EffectFile effect =
-      plain_effect(Placement::SkinModel, Shading{.per_pixel = false, .anemone = true, .vertex_light = true},
+      plain_effect(Placement::Ribbon, Shading{.per_pixel = false, .anemone = true, .vertex_light = true},
                    Shading{.per_pixel = false, .water = false, .anemone = true}, Mips::Nearer);
   effect.parameters.push_back(float4_param("s_cGlowColor", 0.9f, 0.45f, 0.7f, 1.0f));
   effect.parameters.push_back(float4_param("s_cBaseColor", 1.0f, 0.9f, 0.85f, 1.0f));

@@ -112,21 +112,26 @@ float tentacle_radius(float f) {
   return r;
 }
 
-// A tentacle is a tube of few sides: even near the glass it is a dozen pixels
-// wide, its light and rim glow are worked out per vertex, and a hexagon reads
-// as round at that size while every side costs the renderer 24 triangles.
-std::unique_ptr<model::MeshNode> make_hand() {
+// How fast the radius changes along the tentacle's height at fraction f.
+float tentacle_slope(float f) {
+  return (tentacle_radius(std::min(f + 0.01f, 1.0f)) - tentacle_radius(std::max(f - 0.01f, 0.0f))) /
+         (0.02f * kTentacleHeight);
+}
+
+// The heights of a tentacle's rings, as fractions of its height: closer
+// together towards the tip, where it bulges and rounds off.
+constexpr float kRingFractions[] = {0.0f,  0.1f,  0.22f, 0.35f, 0.48f,  0.61f,
+                                    0.73f, 0.83f, 0.89f, 0.93f, 0.965f, 0.99f};
+
+}  // namespace
+
+std::unique_ptr<model::MeshNode> make_tentacle_tube() {
   constexpr int kSides = 6;
-  constexpr float kFractions[] = {0.0f,  0.1f,  0.22f, 0.35f, 0.48f,  0.61f,
-                                  0.73f, 0.83f, 0.89f, 0.93f, 0.965f, 0.99f};
-  constexpr int kRingCount = static_cast<int>(sizeof(kFractions) / sizeof(kFractions[0]));
   model::GeometryBuilder builder(kFormat);
   builder.begin_subset(textured_material("AnemoneHand.png", anemone_tentacle_texture()));
-  for (int ring = 0; ring < kRingCount; ++ring) {
-    const float f = kFractions[ring];
+  for (const float f : kRingFractions) {
     const float r = tentacle_radius(f);
-    const float slope = (tentacle_radius(std::min(f + 0.01f, 1.0f)) - tentacle_radius(std::max(f - 0.01f, 0.0f))) /
-                        (0.02f * kTentacleHeight);
+    const float slope = tentacle_slope(f);
     for (int s = 0; s <= kSides; ++s) {
       const float around = kTurn * static_cast<float>(s) / kSides;
       const base::Vec3 out{std::sin(around), 0.0f, std::cos(around)};
@@ -135,6 +140,7 @@ std::unique_ptr<model::MeshNode> make_hand() {
     }
   }
   const std::uint32_t tip = builder.add_vertex({0, kTentacleHeight, 0}, {0, 1, 0}, {0.5f, 1.0f});
+  constexpr int kRingCount = static_cast<int>(std::size(kRingFractions));
   const auto at = [](int ring, int s) { return static_cast<std::uint32_t>(ring * (kSides + 1) + s); };
   for (int ring = 0; ring + 1 < kRingCount; ++ring) {
     for (int s = 0; s < kSides; ++s) {
@@ -147,7 +153,29 @@ std::unique_ptr<model::MeshNode> make_hand() {
   return builder.build("hand");
 }
 
-}  // namespace
+std::unique_ptr<model::MeshNode> make_tentacle_ribbon() {
+  model::GeometryBuilder builder(kFormat);
+  model::Material material = textured_material("AnemoneHand.png", anemone_tentacle_texture());
+  // The shader turns the ribbon to the eye, so neither winding may be culled.
+  material.cull = 1;
+  builder.begin_subset(material);
+  for (const float f : kRingFractions) {
+    // The normal's y: how far the round surface turns towards the tip.
+    const base::Vec3 normal = base::normalize(base::Vec3{0, -tentacle_slope(f), -1});
+    for (const float side : {-1.0f, 1.0f})
+      builder.add_vertex({side * tentacle_radius(f), f * kTentacleHeight, 0}, normal,
+                         {0.5f + 0.25f * side, f});
+  }
+  const std::uint32_t tip = builder.add_vertex({0, kTentacleHeight, 0}, {0, 1, 0}, {0.5f, 1.0f});
+  constexpr auto kRingCount = static_cast<std::uint32_t>(std::size(kRingFractions));
+  for (std::uint32_t ring = 0; ring + 1 < kRingCount; ++ring) {
+    const std::uint32_t left = 2 * ring;
+    builder.add_triangle(left, left + 2, left + 3);
+    builder.add_triangle(left, left + 3, left + 1);
+  }
+  builder.add_triangle(2 * (kRingCount - 1), tip, 2 * (kRingCount - 1) + 1);
+  return builder.build("hand");
+}
 
 scene::AnemoneData anemone_data() {
   scene::AnemoneData data;
@@ -198,7 +226,7 @@ std::unique_ptr<model::MeshNode> make_anemone(const std::string& name) {
   root->name = name;
   root->tag = model::NodeTag{model::tag_code("ACTI"), anemone_data().encode()};
   std::unique_ptr<model::MeshNode> body = make_body();
-  std::unique_ptr<model::MeshNode> hand = make_hand();
+  std::unique_ptr<model::MeshNode> hand = make_tentacle_ribbon();
   if (!body || !hand) return nullptr;
   root->box = body->box;
   root->center = body->center;

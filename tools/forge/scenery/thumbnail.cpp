@@ -51,13 +51,16 @@ Picture tank_picture(const SceneryMeshes& meshes, const std::vector<PlacedObject
 
   const scene::AnemoneData anemone = anemone_data();
   const std::vector<base::Matrix> tentacles = resting_tentacles(anemone);
+  // The package's tentacle is a ribbon that only the anemone's shader turns
+  // to the eye; this picture draws the tube it stands for.
+  const std::unique_ptr<model::MeshNode> tube = make_tentacle_tube();
   std::vector<DrawItem> items;
   for (const PlacedObject& object : objects) {
     const model::MeshNode* mesh = meshes.find(object.mesh);
     if (mesh == nullptr) continue;
     if (mesh->tag && mesh->tag->code == model::tag_code("ACTI")) {
       const model::MeshNode* body = node_named(*mesh, "body");
-      const model::MeshNode* hand = node_named(*mesh, "hand");
+      const model::MeshNode* hand = node_named(*mesh, "hand") != nullptr ? tube.get() : nullptr;
       if (body != nullptr)
         items.push_back(DrawItem{body, body->local_matrix * object.placement, false, {1, 1, 1}, {}});
       if (hand == nullptr) continue;
