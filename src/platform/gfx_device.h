@@ -89,8 +89,10 @@ enum class RenderState : std::uint32_t {
 // face the viewer, so the default culls the back faces.
 enum Cull : std::uint32_t { kCullNone = 1, kCullClockwise = 2, kCullCounterClockwise = 3 };
 enum FillMode : std::uint32_t { kFillPoint = 1, kFillWireframe = 2, kFillSolid = 3 };
-// Point reads the level nearest the pixel's size; linear blends the two.
-enum MipFilter : std::uint32_t { kMipPoint = 1, kMipLinear = 2 };
+// Point reads the level nearest the pixel's size; linear blends the two;
+// none reads the first level alone, without working out a level at all: for
+// pictures that are seen magnified.
+enum MipFilter : std::uint32_t { kMipPoint = 1, kMipLinear = 2, kMipNone = 3 };
 enum Blend : std::uint32_t {
   kBlendZero = 1,
   kBlendOne = 2,

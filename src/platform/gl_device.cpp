@@ -174,11 +174,8 @@ class GlDevice final : public Device {
     // turns GL's bottom-up rows round), so winding on screen is not mirrored.
     glFrontFace(GL_CW);
     glDepthFunc(GL_LEQUAL);
-    glGenSamplers(1, &point_mip_sampler_);
-    glSamplerParameteri(point_mip_sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-    glSamplerParameteri(point_mip_sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glSamplerParameteri(point_mip_sampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glSamplerParameteri(point_mip_sampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    point_mip_sampler_ = make_linear_wrap_sampler(GL_LINEAR_MIPMAP_NEAREST);
+    first_level_sampler_ = make_linear_wrap_sampler(GL_LINEAR);
     for (RenderState state : kAllStates) {
       states_[state_index(state)] = default_render_state(state);
       apply_state(state);
@@ -726,15 +723,27 @@ class GlDevice final : public Device {
     return true;
   }
 
+  static GLuint make_linear_wrap_sampler(GLint min_filter) {
+    GLuint sampler = 0;
+    glGenSamplers(1, &sampler);
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, min_filter);
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return sampler;
+  }
+
   // A stage holding a linearly filtered, mipmapped texture reads it through
-  // the point-mip sampler while MipFilter asks for it; every other stage
-  // reads its texture's own filtering.
+  // the point-mip or the first-level sampler while MipFilter asks for one;
+  // every other stage reads its texture's own filtering.
   void apply_mip_filter() {
-    const bool point = state(RenderState::MipFilter) == kMipPoint;
+    const std::uint32_t filter = state(RenderState::MipFilter);
+    const GLuint wanted = filter == kMipPoint  ? point_mip_sampler_
+                          : filter == kMipNone ? first_level_sampler_
+                                               : 0;
     for (std::size_t stage = 0; stage < stage_textures_.size(); ++stage) {
-      const GlTexture* texture = point ? textures_.find(stage_textures_[stage].id) : nullptr;
-      const GLuint sampler =
-          texture != nullptr && texture->linear_wrap && texture->levels > 1 ? point_mip_sampler_ : 0;
+      const GlTexture* texture = wanted != 0 ? textures_.find(stage_textures_[stage].id) : nullptr;
+      const GLuint sampler = texture != nullptr && texture->linear_wrap && texture->levels > 1 ? wanted : 0;
       if (stage_samplers_[stage] == sampler) continue;
       glBindSampler(static_cast<GLuint>(stage), sampler);
       stage_samplers_[stage] = sampler;
@@ -793,6 +802,7 @@ class GlDevice final : public Device {
   SlotTable<GlUniform> uniforms_;
   std::array<TextureHandle, kTextureStages> stage_textures_{};
   GLuint point_mip_sampler_ = 0;
+  GLuint first_level_sampler_ = 0;
   std::array<GLuint, kTextureStages> stage_samplers_{};
   std::array<UniformBufferHandle, kUniformBufferBindings> uniform_bindings_{};
   ProgramHandle program_;

@@ -247,7 +247,7 @@ TEST_F(GlDrawTest, SamplingIsLinearAndWrappingOrNearestAndClamped) {
   }
 }
 
-TEST_F(GlDrawTest, TheMipFilterStateChoosesBetweenOneLevelAndTwo) {
+TEST_F(GlDrawTest, TheMipFilterStateChoosesTheLevelsThatAreRead) {
   // An 8 x 8 red picture whose 4 x 4 level is blue, repeated so that a pixel
   // covers 1.6 texels: the level of detail is log2(1.6) = 0.68, between the
   // red level and the blue one and nearer the blue.
@@ -276,24 +276,34 @@ TEST_F(GlDrawTest, TheMipFilterStateChoosesBetweenOneLevelAndTwo) {
   std::vector<Vertex> stretched = rectangle(-1, 1, 1, -1, 0.5f, 0xFFFFFFFF);
   for (Vertex& v : stretched) v.u = v.u * 2.0f - 0.5f;
 
+  enum class Seen { Mixed, Blue, Red };
   struct Case {
     std::uint32_t mip_filter;
-    bool mixed;  // red and blue both show in the repeated picture
+    const char* name;
+    Seen seen;  // in the repeated picture
   };
   for (const Case& c :
-       {Case{gfx::kMipLinear, true}, Case{gfx::kMipPoint, false}, Case{gfx::kMipLinear, true}}) {
-    SCOPED_TRACE(c.mip_filter == gfx::kMipPoint ? "point" : "linear");
+       {Case{gfx::kMipLinear, "linear", Seen::Mixed}, Case{gfx::kMipPoint, "point", Seen::Blue},
+        Case{gfx::kMipNone, "none", Seen::Red}, Case{gfx::kMipLinear, "linear", Seen::Mixed}}) {
+    SCOPED_TRACE(c.name);
     device_->set_render_state(gfx::RenderState::MipFilter, c.mip_filter);
     device_->set_texture(0, mipped);
     draw(repeated);
     const std::uint32_t seen = pixel(80, 60);
     const std::uint32_t red_part = (seen >> 16) & 0xFF, blue_part = seen & 0xFF;
-    if (c.mixed) {
-      EXPECT_GT(red_part, 40u) << std::hex << seen;
-      EXPECT_GT(blue_part, 40u) << std::hex << seen;
-    } else {
-      EXPECT_LE(red_part, 2u) << std::hex << seen;
-      EXPECT_GE(blue_part, 253u) << std::hex << seen;
+    switch (c.seen) {
+      case Seen::Mixed:
+        EXPECT_GT(red_part, 40u) << std::hex << seen;
+        EXPECT_GT(blue_part, 40u) << std::hex << seen;
+        break;
+      case Seen::Blue:
+        EXPECT_LE(red_part, 2u) << std::hex << seen;
+        EXPECT_GE(blue_part, 253u) << std::hex << seen;
+        break;
+      case Seen::Red:
+        EXPECT_GE(red_part, 253u) << std::hex << seen;
+        EXPECT_LE(blue_part, 2u) << std::hex << seen;
+        break;
     }
     // A picture read nearest and clamped keeps its own sampling: the left
     // edge reads the first texel alone.

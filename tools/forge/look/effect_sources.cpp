@@ -342,12 +342,15 @@ constexpr Shading kLine{.line = true};
 // sways at most), so the level a pixel reads never changes while one looks
 // and reading the nearer level alone shows no seam that moves, for half the
 // texture work; fish swim towards and away from the eye and blend two
-// levels, so that their textures never change sharpness in a step.
-enum class Mips { Nearer, Blended };
+// levels, so that their textures never change sharpness in a step. The far
+// wall's picture is seen magnified wherever the tank is seen at a size worth
+// the name: it reads its first level without working out one.
+enum class Mips { Nearer, Blended, First };
 
 std::vector<std::pair<std::uint32_t, std::uint32_t>> mip_states(Mips mips) {
-  return {{static_cast<std::uint32_t>(gfx::RenderState::MipFilter),
-           mips == Mips::Nearer ? gfx::kMipPoint : gfx::kMipLinear}};
+  const std::uint32_t filter =
+      mips == Mips::Nearer ? gfx::kMipPoint : (mips == Mips::First ? gfx::kMipNone : gfx::kMipLinear);
+  return {{static_cast<std::uint32_t>(gfx::RenderState::MipFilter), filter}};
 }
 
 // A plain object effect: TE_PS00, TE_PS11 and TE_LINE.
@@ -459,7 +462,7 @@ std::vector<NamedEffect> effect_files() {
   files.push_back({"BWModel", plain_effect(Placement::Model, kLit, kVertexLit, Mips::Nearer)});
   files.push_back({"BWModelBlend", plain_effect(Placement::Blend, kLit, kVertexLit, Mips::Nearer)});
   // The far wall of the tank's own sea set.
-  files.push_back({"BWBackdrop", plain_effect(Placement::Model, kBackdropLit, kVertexLit, Mips::Nearer)});
+  files.push_back({"BWBackdrop", plain_effect(Placement::Model, kBackdropLit, kVertexLit, Mips::First)});
   // The skinned nodes of animated scenery: their palettes carry them to the
   // world, as a fish's do.
   files.push_back({"BWModelSkin", plain_effect(Placement::SkinWorld, kLit, kVertexLit, Mips::Nearer)});
