@@ -13,6 +13,7 @@
 #include "forge/look/test_textures.h"
 #include "forge/scenery/anemone.h"
 #include "model/mesh_builder.h"
+#include "model/mesh_texture.h"
 #include "render/effect_set.h"
 #include "render/hand_package.h"
 #include "render/shared_constants.h"
@@ -161,25 +162,6 @@ TEST_F(LookTest, TheTentacleRibbonFacesTheEyeAndGlowsAtItsEdgesFromEverySide) {
   const std::string program_folder = folder_.path().string() + "/";
   render::EffectSet shared(devices_, pools_);
   ASSERT_TRUE(render::load_shared_effect(shared, pools_, devices_, program_folder)) << shared.error();
-  scene::SceneRenderer renderer(devices_, pools_);
-  ASSERT_TRUE(renderer.load(program_folder, 3));
-
-  auto mesh = std::make_shared<model::MeshNode>();
-  mesh->name = "anemone";
-  scene::AnemoneData data = forge::scenery::anemone_data();
-  data.roots = {{{0, 0, 0}, {0, 1, 0}}};
-  data.params.height_scale = {1, 1};
-  data.params.width_scale = {1, 1};
-  data.params.shade_scale = {1, 1};
-  mesh->tag = model::NodeTag{model::tag_code("ACTI"), data.encode()};
-  mesh->first_child = forge::scenery::make_tentacle_ribbon();
-  ASSERT_NE(mesh->first_child, nullptr);
-  mesh->index_tree();
-  base::CrtRandom random(5);
-  scene::Anemone anemone(mesh, base::identity(), model::kKindActinia, random);
-  ASSERT_EQ(anemone.tentacles().tentacle_count(), 1u);
-  std::vector<scene::SceneNode*> objects{&anemone};
-
   render::TextureManager textures(devices_, {render::gl_texture_caps(gl_.device->info().max_texture_size)});
   render::SharedConstants constants(shared, devices_);
   constants.set_water({1, 1, 0, 0}, render::kWaterMapUv, textures.white(0));
@@ -190,8 +172,29 @@ TEST_F(LookTest, TheTentacleRibbonFacesTheEyeAndGlowsAtItsEdgesFromEverySide) {
   constants.set_light(light);
   const base::Matrix projection =
       base::perspective_fov_lh(std::numbers::pi_v<float> / 4, float{kWidth} / kHeight, 0.1f, 100.0f);
+  scene::AnemoneData data = forge::scenery::anemone_data();
+  data.roots = {{{0, 0, 0}, {0, 1, 0}}};
+  data.params.height_scale = {1, 1};
+  data.params.width_scale = {1, 1};
+  data.params.shade_scale = {1, 1};
 
   const float middle = 0.5f * forge::scenery::kTentacleHeight;
+  auto mesh = std::make_shared<model::MeshNode>();
+  mesh->name = "anemone";
+  mesh->tag = model::NodeTag{model::tag_code("ACTI"), data.encode()};
+  mesh->first_child = forge::scenery::make_tentacle_ribbon();
+  ASSERT_NE(mesh->first_child, nullptr);
+  ASSERT_FALSE(mesh->first_child->materials.empty());
+  mesh->first_child->materials[0].texture =
+      std::make_shared<model::MeshTexture>("white", 1, 1, std::vector<std::uint8_t>{255, 255, 255, 255});
+  mesh->index_tree();
+  base::CrtRandom random(5);
+  scene::Anemone anemone(mesh, base::identity(), model::kKindActinia, random);
+  ASSERT_EQ(anemone.tentacles().tentacle_count(), 1u);
+  std::vector<scene::SceneNode*> objects{&anemone};
+  scene::SceneRenderer renderer(devices_, pools_);
+  ASSERT_TRUE(renderer.load(program_folder, 3));
+
   for (const base::Vec3 eye : {base::Vec3{0, middle, -1.0f}, base::Vec3{1.0f, middle, 0},
                                base::Vec3{0, middle, 1.0f}, base::Vec3{-1.0f, middle, 0}}) {
     SCOPED_TRACE(testing::Message() << "eye at " << eye.x << ", " << eye.z);
