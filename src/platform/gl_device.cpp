@@ -501,8 +501,13 @@ class GlDevice final : public Device {
     if (handle == program_) set_program({});
     glDeleteProgram(program->name);
     programs_.remove(handle.id);
+    // The released program's uniforms stay in the table, belonging to no
+    // program, so that handles still held set nothing; a program that takes
+    // the freed slot finds uniforms of its own.
     uniforms_.for_each([&](GlUniform& uniform) {
-      if (uniform.program == handle.id) uniform.location = -1;
+      if (uniform.program != handle.id) return;
+      uniform.program = 0;
+      uniform.location = -1;
     });
   }
 

@@ -369,6 +369,30 @@ TEST_F(GlDrawTest, IndexedDrawsAddTheBaseVertex) {
   device_->release_index_buffer(index_buffer);
 }
 
+// A program made after another was released takes the freed slot; the
+// uniforms it finds are its own, not the released program's dead ones.
+TEST_F(GlDrawTest, AProgramInTheSlotOfAReleasedOneSetsItsOwnUniforms) {
+  std::string error;
+  const gfx::ProgramHandle first = device_->create_program(kVertexShader, fragment_shader(), &error);
+  ASSERT_TRUE(first) << error;
+  const base::Matrix identity = base::identity();
+  device_->set_uniform(device_->find_uniform(first, "u_transform"), std::span(&identity, 1));
+  device_->release_program(first);
+
+  const gfx::ProgramHandle second = device_->create_program(kVertexShader, fragment_shader(), &error);
+  ASSERT_TRUE(second) << error;
+  ASSERT_EQ(second.id, first.id) << "the freed slot is taken again";
+  device_->set_program(second);
+  const gfx::UniformHandle transform = device_->find_uniform(second, "u_transform");
+  ASSERT_TRUE(transform);
+  device_->set_uniform(transform, std::span(&identity, 1));
+  const std::int32_t off = 0;
+  device_->set_uniform(device_->find_uniform(second, "u_textured"), std::span(&off, 1));
+  draw(rectangle(-1, 1, 1, -1, 0.5f, 0xFFFFFFFF));
+  EXPECT_EQ(pixel(80, 60), 0xFFFFFFFFu) << "drawn with its transform";
+  device_->release_program(second);
+}
+
 TEST_F(GlDrawTest, ShaderErrorsAreReportedAsText) {
   std::string error;
   const gfx::ProgramHandle broken = device_->create_program(
