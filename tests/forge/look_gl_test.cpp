@@ -157,7 +157,8 @@ TEST_F(LookTest, TheTestBoxThroughBWModelShowsTheLightAndTheWaterPattern) {
 // renderer from four sides. The ribbon lies in its template's x-y plane,
 // so unless the shader turns it to the eye it vanishes edge-on from the
 // left and the right; turned, it covers the same pixels from every side,
-// and its edges, which the eye grazes, glow more than its middle.
+// and its edges, which the eye grazes, glow more than its middle, whether
+// lit per pixel or per vertex.
 TEST_F(LookTest, TheTentacleRibbonFacesTheEyeAndGlowsAtItsEdgesFromEverySide) {
   const std::string program_folder = folder_.path().string() + "/";
   render::EffectSet shared(devices_, pools_);
@@ -179,50 +180,55 @@ TEST_F(LookTest, TheTentacleRibbonFacesTheEyeAndGlowsAtItsEdgesFromEverySide) {
   data.params.shade_scale = {1, 1};
 
   const float middle = 0.5f * forge::scenery::kTentacleHeight;
-  auto mesh = std::make_shared<model::MeshNode>();
-  mesh->name = "anemone";
-  mesh->tag = model::NodeTag{model::tag_code("ACTI"), data.encode()};
-  mesh->first_child = forge::scenery::make_tentacle_ribbon();
-  ASSERT_NE(mesh->first_child, nullptr);
-  ASSERT_FALSE(mesh->first_child->materials.empty());
-  mesh->first_child->materials[0].texture =
-      std::make_shared<model::MeshTexture>("white", 1, 1, std::vector<std::uint8_t>{255, 255, 255, 255});
-  mesh->index_tree();
-  base::CrtRandom random(5);
-  scene::Anemone anemone(mesh, base::identity(), model::kKindActinia, random);
-  ASSERT_EQ(anemone.tentacles().tentacle_count(), 1u);
-  std::vector<scene::SceneNode*> objects{&anemone};
-  scene::SceneRenderer renderer(devices_, pools_);
-  ASSERT_TRUE(renderer.load(program_folder, 3));
+  // Once lit per pixel (TE_PS11), once per vertex (TE_PS00), each with a
+  // renderer and an anemone of its own.
+  for (const int shader_level : {3, 0}) {
+    auto mesh = std::make_shared<model::MeshNode>();
+    mesh->name = "anemone";
+    mesh->tag = model::NodeTag{model::tag_code("ACTI"), data.encode()};
+    mesh->first_child = forge::scenery::make_tentacle_ribbon();
+    ASSERT_NE(mesh->first_child, nullptr);
+    ASSERT_FALSE(mesh->first_child->materials.empty());
+    mesh->first_child->materials[0].texture =
+        std::make_shared<model::MeshTexture>("white", 1, 1, std::vector<std::uint8_t>{255, 255, 255, 255});
+    mesh->index_tree();
+    base::CrtRandom random(5);
+    scene::Anemone anemone(mesh, base::identity(), model::kKindActinia, random);
+    ASSERT_EQ(anemone.tentacles().tentacle_count(), 1u);
+    std::vector<scene::SceneNode*> objects{&anemone};
+    scene::SceneRenderer renderer(devices_, pools_);
+    ASSERT_TRUE(renderer.load(program_folder, shader_level));
 
-  for (const base::Vec3 eye : {base::Vec3{0, middle, -1.0f}, base::Vec3{1.0f, middle, 0},
-                               base::Vec3{0, middle, 1.0f}, base::Vec3{-1.0f, middle, 0}}) {
-    SCOPED_TRACE(testing::Message() << "eye at " << eye.x << ", " << eye.z);
-    const base::Matrix view = base::look_at_lh(eye, {0, middle, 0}, {0, 1, 0});
-    constants.set_camera(view, *base::inverse(view), projection);
-    gl_.device->clear(gfx::kClearTarget | gfx::kClearZBuffer, kBackground, 1.0f, 0);
-    renderer.draw_first_pass(constants, objects, 0, {});
-    const gfx::Image image = gl_.device->read_back();
+    for (const base::Vec3 eye : {base::Vec3{0, middle, -1.0f}, base::Vec3{1.0f, middle, 0},
+                                 base::Vec3{0, middle, 1.0f}, base::Vec3{-1.0f, middle, 0}}) {
+      SCOPED_TRACE(testing::Message()
+                   << "shader level " << shader_level << ", eye at " << eye.x << ", " << eye.z);
+      const base::Matrix view = base::look_at_lh(eye, {0, middle, 0}, {0, 1, 0});
+      constants.set_camera(view, *base::inverse(view), projection);
+      gl_.device->clear(gfx::kClearTarget | gfx::kClearZBuffer, kBackground, 1.0f, 0);
+      renderer.draw_first_pass(constants, objects, 0, {});
+      const gfx::Image image = gl_.device->read_back();
 
-    // The row through the middle of the tentacle: its covered span, and
-    // the brightness at the span's edges and in its middle.
-    const int row = kHeight / 2;
-    int left = -1, right = -1;
-    for (int x = 0; x < kWidth; ++x) {
-      if (image.pixel(x, row) == kBackground) continue;
-      if (left < 0) left = x;
-      right = x;
+      // The row through the middle of the tentacle: its covered span, and
+      // the brightness at the span's edges and in its middle.
+      const int row = kHeight / 2;
+      int left = -1, right = -1;
+      for (int x = 0; x < kWidth; ++x) {
+        if (image.pixel(x, row) == kBackground) continue;
+        if (left < 0) left = x;
+        right = x;
+      }
+      ASSERT_GE(left, 0) << "the tentacle shows";
+      const int width = right - left + 1;
+      // 2 x 0.042 units one unit from the eye: about 12 pixels.
+      EXPECT_GE(width, 10);
+      EXPECT_LE(width, 14);
+      const int centre = brightness(image.pixel((left + right) / 2, row));
+      EXPECT_GT(brightness(image.pixel(left, row)), centre);
+      EXPECT_GT(brightness(image.pixel(right, row)), centre);
     }
-    ASSERT_GE(left, 0) << "the tentacle shows";
-    const int width = right - left + 1;
-    // 2 x 0.042 units one unit from the eye: about 12 pixels.
-    EXPECT_GE(width, 10);
-    EXPECT_LE(width, 14);
-    const int centre = brightness(image.pixel((left + right) / 2, row));
-    EXPECT_GT(brightness(image.pixel(left, row)), centre);
-    EXPECT_GT(brightness(image.pixel(right, row)), centre);
+    renderer.release();
   }
-  renderer.release();
 }
 
 }  // namespace
