@@ -221,8 +221,12 @@ std::unique_ptr<model::MeshNode> make_back_wall() {
   material.texture_alpha = 1;
   model::GeometryBuilder builder(gfx::fvf::kXyz | gfx::fvf::kNormal | gfx::fvf::tex_count(1));
   builder.begin_subset(material);
-  constexpr int kColumns = 40;
-  constexpr int kRows = 6;
+  // The wall is flat from foot to top and bends gently across: twenty
+  // columns follow the bend to well under a pixel, two rows carry the haze
+  // and light worked out per vertex. No more: a software renderer shades
+  // the pixel blocks along every triangle edge once for each side.
+  constexpr int kColumns = 20;
+  constexpr int kRows = 2;
   for (int row = 0; row <= kRows; ++row) {
     const float v = static_cast<float>(row) / kRows;
     for (int column = 0; column <= kColumns; ++column) {
