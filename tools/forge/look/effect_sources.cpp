@@ -116,7 +116,7 @@ constexpr const char* kRibbonPlacement =
   vec4 world = vec4(centre.xyz + (across * side + front) * half_width, 1.0);
   float tilt = clamp(in_normal.y, -1.0, 1.0);
   float level = sqrt(1.0 - tilt * tilt);
-  vec3 world_normal = normalize((front + across * side) * level + axis * tilt);
+  vec3 world_normal = normalize(front + across * side) * level + axis * tilt;
 )";
 
 std::string vertex_source(Placement placement, const Shading& shading) {
