@@ -164,8 +164,15 @@ inline constexpr int kTexCoord0 = 7;  // sets 0..7 at 7..14
 // Alpha testing is done by the fragment shaders: a shader that honours the
 // AlphaTestEnable, AlphaFunc and AlphaRef states pastes this text after its
 // #version line and calls gfx_alpha_test(alpha) before writing its colour.
-// The device keeps the two uniforms up to date in every program that has them.
+// The device keeps the two uniforms up to date in every program that has them,
+// and draws with the test off through a second build of the shader compiled
+// with kNoAlphaTestDefine, which leaves the test out: a shader that may
+// discard a fragment costs a software renderer its early depth writes.
+inline constexpr const char* kNoAlphaTestDefine = "GFX_NO_ALPHA_TEST";
 inline constexpr const char* kAlphaTestGlsl = R"(
+#ifdef GFX_NO_ALPHA_TEST
+void gfx_alpha_test(float alpha) {}
+#else
 uniform int gfx_alpha_func;   // 0 when the test is off, else a Compare value
 uniform float gfx_alpha_ref;  // AlphaRef / 255
 void gfx_alpha_test(float alpha) {
@@ -179,6 +186,7 @@ void gfx_alpha_test(float alpha) {
   else if (gfx_alpha_func == 7) pass = alpha >= gfx_alpha_ref;
   if (!pass) discard;
 }
+#endif
 )";
 
 // The rendering device. Y grows downwards in every coordinate given to it

@@ -69,6 +69,9 @@ struct GlTexture {
 
 struct GlProgram {
   GLuint name = 0;
+  // The same program built without the alpha test, drawn with while the test
+  // is off; 0 when the fragment shader has no alpha test to leave out.
+  GLuint untested = 0;
   GLint alpha_func = -1;  // locations of the alpha-test uniforms, -1 when absent
   GLint alpha_ref = -1;
   std::int32_t last_func = -1;
@@ -78,6 +81,7 @@ struct GlProgram {
 struct GlUniform {
   std::uint32_t program = 0;  // program handle id
   GLint location = -1;
+  GLint untested_location = -1;  // in the program's build without the alpha test
   std::string name;
 };
 
@@ -129,6 +133,24 @@ std::size_t state_index(RenderState state) {
 // stages' bindings stay as they were set.
 constexpr int kScratchUnit = kTextureStages;
 
+// The fragment source with kNoAlphaTestDefine defined after its #version
+// line, or empty when the source has no alpha test to leave out.
+std::string without_alpha_test(std::string_view fragment_source) {
+  if (fragment_source.find(kNoAlphaTestDefine) == std::string_view::npos) return {};
+  std::size_t start = 0;
+  if (fragment_source.starts_with("#version")) {
+    const std::size_t end = fragment_source.find('\n');
+    start = end == std::string_view::npos ? fragment_source.size() : end + 1;
+  }
+  std::string source(fragment_source.substr(0, start));
+  if (!source.empty() && source.back() != '\n') source += '\n';
+  source += "#define ";
+  source += kNoAlphaTestDefine;
+  source += '\n';
+  source += fragment_source.substr(start);
+  return source;
+}
+
 bool compile_shader(GLuint shader, std::string_view source, std::string* error, const char* what) {
   const GLchar* text = source.data();
   const GLint length = static_cast<GLint>(source.size());
@@ -144,6 +166,33 @@ bool compile_shader(GLuint shader, std::string_view source, std::string* error, 
   log.resize(std::char_traits<char>::length(log.c_str()));
   *error = std::string(what) + " shader: " + log;
   return false;
+}
+
+// Compiles the fragment shader and links it with the compiled vertex shader;
+// 0 with the reason in *error when either fails.
+GLuint link_program(GLuint vertex, std::string_view fragment_source, std::string* error) {
+  GLuint fragment = glCreateShader(GL_FRAGMENT_SHADER);
+  GLuint name = 0;
+  if (compile_shader(fragment, fragment_source, error, "fragment")) {
+    name = glCreateProgram();
+    glAttachShader(name, vertex);
+    glAttachShader(name, fragment);
+    glLinkProgram(name);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(name, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+      GLint log_length = 0;
+      glGetProgramiv(name, GL_INFO_LOG_LENGTH, &log_length);
+      std::string log(static_cast<std::size_t>(std::max(log_length, 1)), '\0');
+      glGetProgramInfoLog(name, log_length, nullptr, log.data());
+      log.resize(std::char_traits<char>::length(log.c_str()));
+      *error = "link: " + log;
+      glDeleteProgram(name);
+      name = 0;
+    }
+  }
+  glDeleteShader(fragment);
+  return name;
 }
 
 class GlDevice final : public Device {
@@ -420,42 +469,34 @@ class GlDevice final : public Device {
     std::string ignored;
     if (error == nullptr) error = &ignored;
     GLuint vertex = glCreateShader(GL_VERTEX_SHADER);
-    GLuint fragment = glCreateShader(GL_FRAGMENT_SHADER);
     GLuint name = 0;
-    if (compile_shader(vertex, vertex_source, error, "vertex") &&
-        compile_shader(fragment, fragment_source, error, "fragment")) {
-      name = glCreateProgram();
-      glAttachShader(name, vertex);
-      glAttachShader(name, fragment);
-      glLinkProgram(name);
-      GLint ok = GL_FALSE;
-      glGetProgramiv(name, GL_LINK_STATUS, &ok);
-      if (ok != GL_TRUE) {
-        GLint log_length = 0;
-        glGetProgramiv(name, GL_INFO_LOG_LENGTH, &log_length);
-        std::string log(static_cast<std::size_t>(std::max(log_length, 1)), '\0');
-        glGetProgramInfoLog(name, log_length, nullptr, log.data());
-        log.resize(std::char_traits<char>::length(log.c_str()));
-        *error = "link: " + log;
-        glDeleteProgram(name);
-        name = 0;
-      }
+    GLuint untested = 0;
+    if (compile_shader(vertex, vertex_source, error, "vertex")) {
+      name = link_program(vertex, fragment_source, error);
+      // Without its own build the program draws with the test set to pass.
+      const std::string untested_source = without_alpha_test(fragment_source);
+      std::string untested_error;
+      if (name != 0 && !untested_source.empty())
+        untested = link_program(vertex, untested_source, &untested_error);
     }
     glDeleteShader(vertex);
-    glDeleteShader(fragment);
     if (name == 0) return {};
 
     GlProgram program;
     program.name = name;
+    program.untested = untested;
     program.alpha_func = glGetUniformLocation(name, "gfx_alpha_func");
     program.alpha_ref = glGetUniformLocation(name, "gfx_alpha_ref");
-    glUseProgram(name);
-    for (int stage = 0; stage < kTextureStages; ++stage) {
-      const std::string sampler = "gfx_stage" + std::to_string(stage);
-      const GLint location = glGetUniformLocation(name, sampler.c_str());
-      if (location >= 0) glUniform1i(location, stage);
+    for (GLuint built : {name, untested}) {
+      if (built == 0) continue;
+      glUseProgram(built);
+      for (int stage = 0; stage < kTextureStages; ++stage) {
+        const std::string sampler = "gfx_stage" + std::to_string(stage);
+        const GLint location = glGetUniformLocation(built, sampler.c_str());
+        if (location >= 0) glUniform1i(location, stage);
+      }
     }
-    glUseProgram(current_program_name());
+    glUseProgram(bound_program_);
     return ProgramHandle{programs_.add(program)};
   }
 
@@ -484,6 +525,11 @@ class GlDevice final : public Device {
     const GLuint index = glGetUniformBlockIndex(program->name, text.c_str());
     if (index == GL_INVALID_INDEX) return false;
     glUniformBlockBinding(program->name, index, static_cast<GLuint>(binding));
+    if (program->untested != 0) {
+      const GLuint untested_index = glGetUniformBlockIndex(program->untested, text.c_str());
+      if (untested_index != GL_INVALID_INDEX)
+        glUniformBlockBinding(program->untested, untested_index, static_cast<GLuint>(binding));
+    }
     return glGetError() == GL_NO_ERROR;
   }
   void set_uniform_buffer(int binding, UniformBufferHandle handle) override {
@@ -500,6 +546,7 @@ class GlDevice final : public Device {
     if (program == nullptr) return;
     if (handle == program_) set_program({});
     glDeleteProgram(program->name);
+    if (program->untested != 0) glDeleteProgram(program->untested);
     programs_.remove(handle.id);
     // The released program's uniforms stay in the table, belonging to no
     // program, so that handles still held set nothing; a program that takes
@@ -508,13 +555,15 @@ class GlDevice final : public Device {
       if (uniform.program != handle.id) return;
       uniform.program = 0;
       uniform.location = -1;
+      uniform.untested_location = -1;
     });
   }
 
   void set_program(ProgramHandle handle) override {
     make_current();
-    program_ = programs_.find(handle.id) != nullptr ? handle : ProgramHandle{};
-    glUseProgram(current_program_name());
+    GlProgram* program = programs_.find(handle.id);
+    program_ = program != nullptr ? handle : ProgramHandle{};
+    use_program(program != nullptr ? program->name : 0);
   }
 
   UniformHandle find_uniform(ProgramHandle handle, std::string_view name) override {
@@ -527,7 +576,9 @@ class GlDevice final : public Device {
     std::string text(name);
     const GLint location = glGetUniformLocation(program->name, text.c_str());
     if (location < 0) return {};
-    return UniformHandle{uniforms_.add(GlUniform{handle.id, location, std::move(text)})};
+    const GLint untested_location =
+        program->untested != 0 ? glGetUniformLocation(program->untested, text.c_str()) : -1;
+    return UniformHandle{uniforms_.add(GlUniform{handle.id, location, untested_location, std::move(text)})};
   }
 
   void set_uniform(UniformHandle handle, std::span<const float> values) override {
@@ -686,21 +737,27 @@ class GlDevice final : public Device {
     buffers_.remove(id);
   }
 
-  GLuint current_program_name() {
-    GlProgram* program = programs_.find(program_.id);
-    return program != nullptr ? program->name : 0;
+  void use_program(GLuint name) {
+    if (name == bound_program_) return;
+    glUseProgram(name);
+    bound_program_ = name;
   }
 
+  // Sets a uniform in both builds of its program.
   template <class F>
   void with_uniform(UniformHandle handle, F set) {
     GlUniform* uniform = uniforms_.find(handle.id);
     if (uniform == nullptr || uniform->location < 0) return;
     GlProgram* program = programs_.find(uniform->program);
     if (program == nullptr) return;
-    const bool other = uniform->program != program_.id;
-    if (other) glUseProgram(program->name);
-    set(uniform->location);
-    if (other) glUseProgram(current_program_name());
+    const auto set_in = [&](GLuint name, GLint location) {
+      if (name == 0 || location < 0) return;
+      if (name != bound_program_) glUseProgram(name);
+      set(location);
+      if (name != bound_program_) glUseProgram(bound_program_);
+    };
+    set_in(program->name, uniform->location);
+    set_in(program->untested, uniform->untested_location);
   }
 
   // Points the attributes at the vertex buffer and brings the program's
@@ -715,9 +772,12 @@ class GlDevice final : public Device {
       apply_layout(*layout, vertices->name);
       layout_dirty_ = false;
     }
-    if (program->alpha_func >= 0 || program->alpha_ref >= 0) {
-      const std::int32_t func =
-          state(RenderState::AlphaTestEnable) != 0 ? static_cast<std::int32_t>(state(RenderState::AlphaFunc)) : 0;
+    const std::int32_t func = state(RenderState::AlphaTestEnable) != 0
+                                  ? static_cast<std::int32_t>(state(RenderState::AlphaFunc))
+                                  : 0;
+    const bool untested = func == 0 && program->untested != 0;
+    use_program(untested ? program->untested : program->name);
+    if (!untested && (program->alpha_func >= 0 || program->alpha_ref >= 0)) {
       const float ref = static_cast<float>(state(RenderState::AlphaRef) & 0xFF) / 255.0f;
       if (func != program->last_func && program->alpha_func >= 0) glUniform1i(program->alpha_func, func);
       if (ref != program->last_ref && program->alpha_ref >= 0) glUniform1f(program->alpha_ref, ref);
@@ -811,6 +871,7 @@ class GlDevice final : public Device {
   std::array<GLuint, kTextureStages> stage_samplers_{};
   std::array<UniformBufferHandle, kUniformBufferBindings> uniform_bindings_{};
   ProgramHandle program_;
+  GLuint bound_program_ = 0;  // the build of program_ in use, or 0
   VertexBufferHandle vertex_buffer_;
   IndexBufferHandle index_buffer_;
   std::uint32_t fvf_ = 0;

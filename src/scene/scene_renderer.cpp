@@ -140,7 +140,9 @@ void SceneRenderer::draw_transparent(render::SharedConstants& constants, const S
   gfx::Device* device = devices_.current_device();
   if (device == nullptr) return;
   // Texels that are nearly clear write no depth, so leaves behind leaves show.
-  device->set_render_state(gfx::RenderState::AlphaTestEnable, 1);
+  // Nothing drawn after the backdrop lies behind it, so it draws without the
+  // test: a shader that may discard costs a software renderer more.
+  device->set_render_state(gfx::RenderState::AlphaTestEnable, backdrop ? 0 : 1);
   device->set_render_state(gfx::RenderState::AlphaFunc, gfx::kCompareGreater);
   device->set_render_state(gfx::RenderState::AlphaRef, 8);
   draw_parts(

@@ -347,6 +347,39 @@ TEST_F(GlDrawTest, BlendingAlphaTestAndDepthFollowTheRenderStates) {
   EXPECT_EQ(pixel(80, 60), 0xFF00FF00u);
 }
 
+// With the alpha test off the device draws through a build of the program
+// without the test; a uniform set in either state reaches the draws of both.
+TEST_F(GlDrawTest, UniformsSetWithTheAlphaTestOnOrOffReachTheDrawsOfBoth) {
+  const std::vector<Vertex> square = rectangle(-0.25f, 0.25f, 0.25f, -0.25f, 0.5f, 0);
+  auto square_of = [&](std::uint32_t colour) {
+    std::vector<Vertex> vertices = square;
+    for (Vertex& v : vertices) v.colour = colour;
+    return vertices;
+  };
+  device_->set_render_state(gfx::RenderState::AlphaFunc, gfx::kCompareGreater);
+  device_->set_render_state(gfx::RenderState::AlphaRef, 128);
+
+  device_->set_render_state(gfx::RenderState::AlphaTestEnable, 1);
+  set_transform(base::translation(-0.5f, 0.0f, 0.0f));
+  draw(square_of(0xC000FF00));
+  EXPECT_EQ(pixel(40, 60) & 0xFFFFFF, 0x00FF00u) << "passes the test, on the left";
+
+  set_transform(base::translation(0.5f, 0.0f, 0.0f));
+  device_->set_render_state(gfx::RenderState::AlphaTestEnable, 0);
+  draw(square_of(0x60FF0000));
+  EXPECT_EQ(pixel(120, 60) & 0xFFFFFF, 0xFF0000u)
+      << "the test off: drawn, where the transform set with it on says";
+
+  set_transform(base::translation(-0.5f, 0.0f, 0.0f));
+  device_->set_render_state(gfx::RenderState::AlphaTestEnable, 1);
+  device_->clear(gfx::kClearTarget | gfx::kClearZBuffer, 0xFF000000, 1.0f, 0);
+  draw(square_of(0x600000FF));
+  EXPECT_EQ(pixel(40, 60) & 0xFFFFFF, 0x000000u) << "the test on again: too clear to pass";
+  draw(square_of(0xC00000FF));
+  EXPECT_EQ(pixel(40, 60) & 0xFFFFFF, 0x0000FFu) << "where the transform set with the test off says";
+  device_->set_render_state(gfx::RenderState::AlphaTestEnable, 0);
+}
+
 TEST_F(GlDrawTest, IndexedDrawsAddTheBaseVertex) {
   std::vector<Vertex> vertices = rectangle(-1, 1, 0, -1, 0.5f, 0xFFFF0000);
   const std::vector<Vertex> right = rectangle(0, 1, 1, -1, 0.5f, 0xFF00FF00);
