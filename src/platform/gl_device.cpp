@@ -473,7 +473,8 @@ class GlDevice final : public Device {
     GLuint untested = 0;
     if (compile_shader(vertex, vertex_source, error, "vertex")) {
       name = link_program(vertex, fragment_source, error);
-      // Without its own build the program draws with the test set to pass.
+      // Should the build without the test fail, every draw uses the first one,
+      // whose test uniforms then say "off" while the test is off.
       const std::string untested_source = without_alpha_test(fragment_source);
       std::string untested_error;
       if (name != 0 && !untested_source.empty())
